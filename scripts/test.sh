@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what is missing, builds every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs them all. Any sanitizer report fails.
+set -eu
+cd "$(dirname "$0")/.."
+
+sh scripts/setup.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZANDEL_SANITIZE=ON -DZANDEL_BENCH=OFF >/dev/null
+ninja -C build-test
+
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-test --output-on-failure --timeout 600 -j "$(nproc)"

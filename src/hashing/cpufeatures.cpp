@@ -1,0 +1,107 @@
+#include "cpufeatures.h"
+
+#include "variants.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace {
+
+CpuFeatures detect()
+{
+    CpuFeatures f;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 7)
+        return f;
+    __cpuid_count(1, 0, a, b, c, d);
+    f.ssse3 = c & (1u << 9);
+    f.sse41 = c & (1u << 19);
+    f.pclmul = c & (1u << 1);
+    const bool osxsave = c & (1u << 27);
+    const bool avx = c & (1u << 28);
+    unsigned long long xcr0 = 0;
+    if (osxsave) {
+        unsigned lo = 0, hi = 0;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        xcr0 = (static_cast<unsigned long long>(hi) << 32) | lo;
+    }
+    const bool ymm = avx && (xcr0 & 0x6) == 0x6;
+    const bool zmm = ymm && (xcr0 & 0xE0) == 0xE0;
+    __cpuid_count(7, 0, a, b, c, d);
+    f.avx2 = ymm && (b & (1u << 5));
+    f.bmi2 = b & (1u << 8);
+    f.avx512f = zmm && (b & (1u << 16));
+    f.avx512bw = zmm && (b & (1u << 30));
+    f.avx512vl = zmm && (b & (1u << 31));
+    f.shaNi = f.sse41 && (b & (1u << 29));
+    f.vpclmul = f.avx512f && f.avx512vl && f.pclmul && (c & (1u << 10));
+#endif
+    return f;
+}
+
+const CpuFeatures& detected()
+{
+    static const CpuFeatures features = detect();
+    return features;
+}
+
+CpuFeatures& current()
+{
+    static CpuFeatures features = detected();
+    return features;
+}
+
+void chooseVariants(HashFunctions& table, const CpuFeatures& f)
+{
+    table.sha1Blocks = f.shaNi ? sha1BlocksShaNi : sha1BlocksPortable;
+    table.sha256Blocks = f.shaNi ? sha256BlocksShaNi : sha256BlocksPortable;
+    table.sha512Blocks = f.avx2 ? sha512BlocksAvx2 : sha512BlocksPortable;
+    table.crc32Update = f.vpclmul ? crc32UpdateVpclmul : f.pclmul ? crc32UpdatePclmul : crc32UpdatePortable;
+}
+
+HashFunctions& table()
+{
+    static HashFunctions functions = [] {
+        HashFunctions t{};
+        chooseVariants(t, current());
+        return t;
+    }();
+    return functions;
+}
+
+} // namespace
+
+const CpuFeatures& cpuFeatures()
+{
+    return current();
+}
+
+const HashFunctions& hashFunctions()
+{
+    return table();
+}
+
+void restrictCpuFeaturesForTesting(const CpuFeatures& features)
+{
+    const CpuFeatures& real = detected();
+    CpuFeatures& f = current();
+    f.ssse3 = features.ssse3 && real.ssse3;
+    f.sse41 = features.sse41 && real.sse41;
+    f.avx2 = features.avx2 && real.avx2;
+    f.bmi2 = features.bmi2 && real.bmi2;
+    f.avx512f = features.avx512f && real.avx512f;
+    f.avx512vl = features.avx512vl && real.avx512vl;
+    f.avx512bw = features.avx512bw && real.avx512bw;
+    f.pclmul = features.pclmul && real.pclmul;
+    f.vpclmul = features.vpclmul && real.vpclmul;
+    f.shaNi = features.shaNi && real.shaNi;
+    chooseVariants(table(), f);
+}
+
+void resetCpuFeaturesForTesting()
+{
+    current() = detected();
+    chooseVariants(table(), current());
+}

@@ -1,0 +1,44 @@
+#include "dcp_hash.h"
+
+#include <vector>
+
+void TDCP_hash::UpdateStream(std::istream& Stream, std::uint32_t Size)
+{
+    constexpr std::uint32_t piece = 8192;
+    std::vector<char> buffer(piece);
+    const auto feed = [&](std::uint32_t count) {
+        Stream.read(buffer.data(), count);
+        const auto got = static_cast<std::size_t>(Stream.gcount());
+        Update(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(buffer.data()), got));
+    };
+    for (std::uint32_t i = 0; i < Size / piece; ++i)
+        feed(piece);
+    if (Size % piece != 0)
+        feed(Size % piece);
+}
+
+void TDCP_hash::UpdateStr(std::u16string_view Str)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(Str.size());
+    for (const char16_t c : Str)
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    Update(bytes);
+}
+
+void TDCP_hash::UpdateStr(std::string_view Str)
+{
+    Update(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Str.data()), Str.size()));
+}
+
+std::string digestText(std::span<const std::uint8_t> digest)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(digest.size() * 2);
+    for (const std::uint8_t b : digest) {
+        text.push_back(hex[b >> 4]);
+        text.push_back(hex[b & 0x0F]);
+    }
+    return text;
+}

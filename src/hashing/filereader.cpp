@@ -1,0 +1,82 @@
+#include "filereader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+FileReader::FileReader(const std::string& path)
+{
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_openError = errno;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_openError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_fd = fd;
+}
+
+FileReader::~FileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ssize_t FileReader::readFull(std::uint8_t* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(m_fd, buffer + done, count - done);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+namespace {
+
+// Buffers not in use; a nested routine takes another one.
+std::vector<std::uint8_t*>& freeChunks()
+{
+    static thread_local struct Pool {
+        std::vector<std::uint8_t*> chunks;
+        ~Pool()
+        {
+            for (std::uint8_t* chunk : chunks)
+                delete[] chunk;
+        }
+    } pool;
+    return pool.chunks;
+}
+
+} // namespace
+
+ChunkBuffer::ChunkBuffer()
+{
+    auto& pool = freeChunks();
+    if (pool.empty()) {
+        m_data = new std::uint8_t[kSize];
+    } else {
+        m_data = pool.back();
+        pool.pop_back();
+    }
+}
+
+ChunkBuffer::~ChunkBuffer()
+{
+    freeChunks().push_back(m_data);
+}

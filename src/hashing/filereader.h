@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+// Reads one regular file for hashing. Folders, FIFOs, sockets and devices
+// count as "cannot be opened": hashing them could hang or never end.
+class FileReader {
+public:
+    explicit FileReader(const std::string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int openError() const { return m_openError; }
+
+    // Reads until `count` bytes, the end of the file or an error: a short
+    // read is never taken for the end. Returns the bytes read, or -1 with
+    // errno set.
+    ssize_t readFull(std::uint8_t* buffer, std::size_t count);
+
+private:
+    int m_fd = -1;
+    int m_openError = 0;
+};
+
+// A large read buffer, reused across files. Each call of a whole-file
+// routine holds its own, so a routine that runs nested inside another's
+// message pump never shares one.
+class ChunkBuffer {
+public:
+    static constexpr std::size_t kSize = 1 << 20;
+
+    ChunkBuffer();
+    ~ChunkBuffer();
+    ChunkBuffer(const ChunkBuffer&) = delete;
+    ChunkBuffer& operator=(const ChunkBuffer&) = delete;
+
+    std::uint8_t* data() { return m_data; }
+
+private:
+    std::uint8_t* m_data;
+};

@@ -1,0 +1,57 @@
+#include "runcontrol.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <time.h>
+
+namespace {
+
+HashRunControl* g_control = nullptr;
+
+} // namespace
+
+std::int64_t PlainRunControl::FileSizeByName(const std::string& Filename)
+{
+    struct stat st {};
+    if (::stat(Filename.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+void PlainRunControl::Sleep(unsigned milliseconds)
+{
+    timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+HashRunControl& hashRunControl()
+{
+    static PlainRunControl plain;
+    return g_control ? *g_control : plain;
+}
+
+void setHashRunControl(HashRunControl* control)
+{
+    g_control = control;
+}
+
+ScopedHashRunControl::ScopedHashRunControl(HashRunControl& control)
+    : m_previous(g_control)
+{
+    g_control = &control;
+}
+
+ScopedHashRunControl::~ScopedHashRunControl()
+{
+    g_control = m_previous;
+}
+
+std::string systemErrorText(int error)
+{
+    char buffer[256] = {};
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    const char* text = strerror_r(error, buffer, sizeof buffer);
+    return text ? std::string(text) : std::string();
+}

@@ -1,0 +1,136 @@
+// SHA-512 with an AVX2 message schedule: NIST FIPS 180-4, "Secure Hash Standard (SHS)", 2015, section 6.4.
+#include "variants.h"
+
+#include <immintrin.h>
+
+namespace {
+
+alignas(16) constexpr std::uint64_t kRound[80] = {
+    0x428A2F98D728AE22, 0x7137449123EF65CD, 0xB5C0FBCFEC4D3B2F, 0xE9B5DBA58189DBBC, 0x3956C25BF348B538,
+    0x59F111F1B605D019, 0x923F82A4AF194F9B, 0xAB1C5ED5DA6D8118, 0xD807AA98A3030242, 0x12835B0145706FBE,
+    0x243185BE4EE4B28C, 0x550C7DC3D5FFB4E2, 0x72BE5D74F27B896F, 0x80DEB1FE3B1696B1, 0x9BDC06A725C71235,
+    0xC19BF174CF692694, 0xE49B69C19EF14AD2, 0xEFBE4786384F25E3, 0x0FC19DC68B8CD5B5, 0x240CA1CC77AC9C65,
+    0x2DE92C6F592B0275, 0x4A7484AA6EA6E483, 0x5CB0A9DCBD41FBD4, 0x76F988DA831153B5, 0x983E5152EE66DFAB,
+    0xA831C66D2DB43210, 0xB00327C898FB213F, 0xBF597FC7BEEF0EE4, 0xC6E00BF33DA88FC2, 0xD5A79147930AA725,
+    0x06CA6351E003826F, 0x142929670A0E6E70, 0x27B70A8546D22FFC, 0x2E1B21385C26C926, 0x4D2C6DFC5AC42AED,
+    0x53380D139D95B3DF, 0x650A73548BAF63DE, 0x766A0ABB3C77B2A8, 0x81C2C92E47EDAEE6, 0x92722C851482353B,
+    0xA2BFE8A14CF10364, 0xA81A664BBC423001, 0xC24B8B70D0F89791, 0xC76C51A30654BE30, 0xD192E819D6EF5218,
+    0xD69906245565A910, 0xF40E35855771202A, 0x106AA07032BBD1B8, 0x19A4C116B8D2D0C8, 0x1E376C085141AB53,
+    0x2748774CDF8EEB99, 0x34B0BCB5E19B48A8, 0x391C0CB3C5C95A63, 0x4ED8AA4AE3418ACB, 0x5B9CCA4F7763E373,
+    0x682E6FF3D6B2B8A3, 0x748F82EE5DEFB2FC, 0x78A5636F43172F60, 0x84C87814A1F0AB72, 0x8CC702081A6439EC,
+    0x90BEFFFA23631E28, 0xA4506CEBDE82BDE9, 0xBEF9A3F7B2C67915, 0xC67178F2E372532B, 0xCA273ECEEA26619C,
+    0xD186B8C721C0C207, 0xEADA7DD6CDE0EB1E, 0xF57D4F7FEE6ED178, 0x06F067AA72176FBA, 0x0A637DC5A2C898A6,
+    0x113F9804BEF90DAE, 0x1B710B35131C471B, 0x28DB77F523047D84, 0x32CAAB7B40C72493, 0x3C9EBE0A15C9BEBC,
+    0x431D67C49C100D4C, 0x4CC5D4BECB3E42B6, 0x597F299CFC657E2A, 0x5FCB6FAB3AD6FAEC, 0x6C44198C4A475817,
+};
+
+inline std::uint64_t RotRight64(std::uint64_t x, int s)
+{
+    return (x >> s) | (x << (64 - s));
+}
+
+} // namespace
+
+void sha512BlocksAvx2(std::uint64_t state[8], const std::uint8_t* data, std::size_t blocks)
+{
+    // Two blocks are scheduled at once, one per 128-bit lane, each lane
+    // holding two consecutive words: s1 then needs only the previous pair,
+    // so no word of a vector waits for another. wk holds W + K for both,
+    // four words per pair of rounds: two of the first block, two of the second.
+    alignas(32) std::uint64_t wk[160];
+    const __m256i order = _mm256_set_epi64x(0x08090A0B0C0D0E0FLL, 0x0001020304050607LL,
+                                            0x08090A0B0C0D0E0FLL, 0x0001020304050607LL);
+    const __m256i rotate8 = _mm256_set_epi64x(0x080F0E0D0C0B0A09LL, 0x0007060504030201LL,
+                                              0x080F0E0D0C0B0A09LL, 0x0007060504030201LL);
+
+    std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+    std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
+
+    while (blocks != 0) {
+        // A lone last block is scheduled in both lanes; the copy is unused.
+        const std::uint8_t* second = blocks > 1 ? data + 128 : data;
+        __m256i x[8];
+        for (int k = 0; k < 8; ++k) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * k));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + 16 * k));
+            x[k] = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), order);
+            const __m256i kk = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kRound + 2 * k)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 4 * k), _mm256_add_epi64(x[k], kk));
+        }
+        for (int t = 16; t < 80; t += 16) {
+            for (int j = 0; j < 8; ++j) {
+                const __m256i w16 = x[j];
+                const __m256i w15 = _mm256_alignr_epi8(x[(j + 1) & 7], x[j], 8);
+                const __m256i w7 = _mm256_alignr_epi8(x[(j + 5) & 7], x[(j + 4) & 7], 8);
+                const __m256i w2 = x[(j + 7) & 7];
+                const __m256i s0 = _mm256_xor_si256(
+                    _mm256_xor_si256(_mm256_or_si256(_mm256_srli_epi64(w15, 1), _mm256_slli_epi64(w15, 63)),
+                                     _mm256_shuffle_epi8(w15, rotate8)),
+                    _mm256_srli_epi64(w15, 7));
+                const __m256i s1 = _mm256_xor_si256(
+                    _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(w2, 19), _mm256_slli_epi64(w2, 45)),
+                                     _mm256_xor_si256(_mm256_srli_epi64(w2, 61), _mm256_slli_epi64(w2, 3))),
+                    _mm256_srli_epi64(w2, 6));
+                x[j] = _mm256_add_epi64(_mm256_add_epi64(w16, s0), _mm256_add_epi64(w7, s1));
+                const __m256i kk = _mm256_broadcastsi128_si256(
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + t + 2 * j)));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(wk + 2 * t + 4 * j), _mm256_add_epi64(x[j], kk));
+            }
+        }
+
+        const std::size_t count = blocks > 1 ? 2 : 1;
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::uint64_t* w = wk + 2 * n;
+            const std::uint64_t aa = a, bb = b, cc = c, dd = d, ee = e, ff = f, gg = g, hh = h;
+            // The letters rotate through the macro arguments instead of
+            // being shuffled between rounds. The sum for the next e adds the
+            // late S1(e) last so it alone stays on the critical path.
+#define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
+#define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
+#define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
+#define MAJ(a, b, c) (((a) & (b)) | ((c) & ((a) | (b))))
+#define R(a, b, c, d, e, f, g, h, i) \
+    h += w[2 * t + 4 * ((i) / 2) + ((i) & 1)]; \
+    h += CH(e, f, g); \
+    h += S1(e); \
+    d += h; \
+    h += MAJ(a, b, c); \
+    h += S0(a)
+            for (int t = 0; t < 80; t += 8) {
+                R(a, b, c, d, e, f, g, h, 0); R(h, a, b, c, d, e, f, g, 1);
+                R(g, h, a, b, c, d, e, f, 2); R(f, g, h, a, b, c, d, e, 3);
+                R(e, f, g, h, a, b, c, d, 4); R(d, e, f, g, h, a, b, c, 5);
+                R(c, d, e, f, g, h, a, b, 6); R(b, c, d, e, f, g, h, a, 7);
+            }
+#undef S0
+#undef S1
+#undef CH
+#undef MAJ
+#undef R
+            a += aa;
+            b += bb;
+            c += cc;
+            d += dd;
+            e += ee;
+            f += ff;
+            g += gg;
+            h += hh;
+        }
+        data += 128 * count;
+        blocks -= count;
+    }
+
+    state[0] = a;
+    state[1] = b;
+    state[2] = c;
+    state[3] = d;
+    state[4] = e;
+    state[5] = f;
+    state[6] = g;
+    state[7] = h;
+
+    // The sums are dead once the loop ends, so plain stores would be dropped.
+    volatile __m256i* p = reinterpret_cast<volatile __m256i*>(wk);
+    for (int k = 0; k < 40; ++k)
+        p[k] = _mm256_setzero_si256();
+}
