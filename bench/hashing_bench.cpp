@@ -42,7 +42,7 @@ struct Path {
 
 bool always() { return true; }
 bool shaNi() { return cpuFeatures().shaNi; }
-bool avx2() { return cpuFeatures().avx2; }
+bool avx2() { return cpuFeatures().avx2 && cpuFeatures().bmi2; }
 bool pclmul() { return cpuFeatures().pclmul; }
 bool vpclmul() { return cpuFeatures().vpclmul; }
 
@@ -167,7 +167,7 @@ void wholeFile(benchmark::State& state, const WholeFile& routine, bool pump)
 
 const bool registered = [] {
     for (const Path& path : kPaths)
-        benchmark::RegisterBenchmark(path.name, inMemory, path)->Arg(64)->Arg(1024)->Arg(16384)->Arg(1 << 20);
+        benchmark::RegisterBenchmark(path.name, inMemory, path)->Arg(128)->Arg(1024)->Arg(16384)->Arg(1 << 20);
     for (const WholeFile& routine : kRoutines) {
         benchmark::RegisterBenchmark((std::string(routine.name) + "/NoPump").c_str(), wholeFile, routine, false)
             ->Unit(benchmark::kMillisecond);

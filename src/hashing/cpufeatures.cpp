@@ -57,7 +57,7 @@ void chooseVariants(HashFunctions& table, const CpuFeatures& f)
 {
     table.sha1Blocks = f.shaNi ? sha1BlocksShaNi : sha1BlocksPortable;
     table.sha256Blocks = f.shaNi ? sha256BlocksShaNi : sha256BlocksPortable;
-    table.sha512Blocks = f.avx2 ? sha512BlocksAvx2 : sha512BlocksPortable;
+    table.sha512Blocks = f.avx2 && f.bmi2 ? sha512BlocksAvx2 : sha512BlocksPortable;
     table.crc32Update = f.vpclmul ? crc32UpdateVpclmul : f.pclmul ? crc32UpdatePclmul : crc32UpdatePortable;
 }
 

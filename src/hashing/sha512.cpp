@@ -57,16 +57,22 @@ void sha512BlocksPortable(std::uint64_t state[8], const std::uint8_t* data, std:
 
         // The letters rotate through the macro arguments instead of being
         // shuffled between rounds; the schedule is a ring of sixteen words.
+        // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is
+        // the next round's b ^ c, which saves an operation per round.
 #define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
 #define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
 #define s0(x) (RotRight64(x, 1) ^ RotRight64(x, 8) ^ ((x) >> 7))
 #define s1(x) (RotRight64(x, 19) ^ RotRight64(x, 61) ^ ((x) >> 6))
 #define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
-#define MAJ(a, b, c) (((a) & (b)) | ((c) & ((a) | (b))))
 #define R(a, b, c, d, e, f, g, h, k, wi) \
-    h += S1(e) + CH(e, f, g) + (k) + (wi); \
-    d += h; \
-    h += S0(a) + MAJ(a, b, c)
+    { \
+        const std::uint64_t ab = (a) ^ (b); \
+        const std::uint64_t maj = (b) ^ (ab & bc); \
+        bc = ab; \
+        const std::uint64_t t1 = h + (k) + (wi) + CH(e, f, g) + S1(e); \
+        d += t1; \
+        h = t1 + maj + S0(a); \
+    }
 #define NEXT(i) w[i] += s1(w[((i) + 14) & 15]) + w[((i) + 9) & 15] + s0(w[((i) + 1) & 15])
 #define ROUNDS8(ROUND, j) \
     ROUND(a, b, c, d, e, f, g, h, j + 0); ROUND(h, a, b, c, d, e, f, g, j + 1); \
@@ -79,6 +85,7 @@ void sha512BlocksPortable(std::uint64_t state[8], const std::uint8_t* data, std:
 #define RNEXT(a, b, c, d, e, f, g, h, i) \
     NEXT((i) & 15); \
     R(a, b, c, d, e, f, g, h, kRound[t + (i)], w[(i) & 15])
+        std::uint64_t bc = b ^ c;
         ROUNDS8(RLOAD, 0);
         ROUNDS8(RLOAD, 8);
         for (int t = 16; t < 80; t += 16) {
@@ -90,7 +97,6 @@ void sha512BlocksPortable(std::uint64_t state[8], const std::uint8_t* data, std:
 #undef s0
 #undef s1
 #undef CH
-#undef MAJ
 #undef R
 #undef NEXT
 #undef ROUNDS8

@@ -22,6 +22,19 @@ inline unsigned byteAt(std::uint64_t x, int n)
     return static_cast<unsigned>(x >> (8 * n)) & 0xFF;
 }
 
+// Tiger's speed is set by the chain from one step's key through the four
+// lookups that update `a` to the next key. Xoring those lookups as two pairs
+// is a cycle shorter than one after another, but GCC merges the pairs back
+// into a single chain unless each pair is first pinned to a register.
+inline void pinToRegister(std::uint64_t& x)
+{
+#if defined(__GNUC__)
+    asm("" : "+r"(x));
+#else
+    (void)x;
+#endif
+}
+
 } // namespace
 
 void tigerBlocksPortable(std::uint64_t state[3], const std::uint8_t* data, std::size_t blocks)
@@ -36,7 +49,13 @@ void tigerBlocksPortable(std::uint64_t state[3], const std::uint8_t* data, std::
 
 #define STEP(a, b, c, x, mul)                                                               \
     c ^= x;                                                                                 \
-    a -= t[0][byteAt(c, 0)] ^ t[1][byteAt(c, 2)] ^ t[2][byteAt(c, 4)] ^ t[3][byteAt(c, 6)]; \
+    {                                                                                       \
+        std::uint64_t low = t[0][byteAt(c, 0)] ^ t[1][byteAt(c, 2)];                        \
+        std::uint64_t high = t[2][byteAt(c, 4)] ^ t[3][byteAt(c, 6)];                       \
+        pinToRegister(low);                                                                 \
+        pinToRegister(high);                                                                \
+        a -= low ^ high;                                                                    \
+    }                                                                                       \
     b += t[3][byteAt(c, 1)] ^ t[2][byteAt(c, 3)] ^ t[1][byteAt(c, 5)] ^ t[0][byteAt(c, 7)]; \
     b *= mul
 #define PASS(a, b, c, mul)                                                                          \

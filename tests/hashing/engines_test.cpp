@@ -165,13 +165,14 @@ TEST_P(KnownAnswers, WholeFileRoutineMatches)
     EXPECT_TRUE(ok);
 }
 
+class StreamingKnownAnswers : public ::testing::TestWithParam<KnownAnswer> {
+};
+
 // Feeding the message in uneven pieces, empty ones among them, must not
 // change the digest: every row is split at a few fixed patterns.
-TEST_P(KnownAnswers, AnySplitGivesSameDigest)
+TEST_P(StreamingKnownAnswers, AnySplitGivesSameDigest)
 {
     auto engine = makeEngine(GetParam().algo);
-    if (!engine)
-        GTEST_SKIP() << algoName(GetParam().algo) << " is not a streaming engine";
     const auto message = messageOf(GetParam());
     std::vector<std::uint8_t> digest(static_cast<std::size_t>(engine->GetHashSize() / 8));
     for (const std::size_t step : {1u, 3u, 63u, 64u, 65u, 127u, 129u, 16384u}) {
@@ -189,6 +190,19 @@ TEST_P(KnownAnswers, AnySplitGivesSameDigest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Digests, KnownAnswers, ::testing::ValuesIn(kKnownAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rows of the eight streaming engines (CRC-32 and MD5 are not engines).
+std::vector<KnownAnswer> streamingRows()
+{
+    std::vector<KnownAnswer> rows;
+    for (const KnownAnswer& row : kKnownAnswers)
+        if (row.algo != Algo::Crc32 && row.algo != Algo::Md5)
+            rows.push_back(row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Digests, StreamingKnownAnswers, ::testing::ValuesIn(streamingRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EngineFacts {

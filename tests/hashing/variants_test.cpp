@@ -27,7 +27,7 @@ struct BlockVariant {
 void PrintTo(const BlockVariant& row, std::ostream* os) { *os << row.name; }
 
 bool hasShaNi() { return cpuFeatures().shaNi; }
-bool hasAvx2() { return cpuFeatures().avx2; }
+bool hasAvx2() { return cpuFeatures().avx2 && cpuFeatures().bmi2; }
 
 const BlockVariant kBlockVariants[] = {
     {"Sha1ShaNi", hasShaNi, 64, 5, false, sha1BlocksPortable, sha1BlocksShaNi, nullptr, nullptr},
