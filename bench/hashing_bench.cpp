@@ -43,6 +43,8 @@ struct Path {
 bool always() { return true; }
 bool shaNi() { return cpuFeatures().shaNi; }
 bool avx2() { return cpuFeatures().avx2 && cpuFeatures().bmi2; }
+bool bmi1() { return cpuFeatures().bmi1; }
+bool avx512() { return cpuFeatures().avx512f && cpuFeatures().avx512bw && cpuFeatures().bmi2; }
 bool pclmul() { return cpuFeatures().pclmul; }
 bool vpclmul() { return cpuFeatures().vpclmul; }
 
@@ -72,7 +74,9 @@ const Path kPaths[] = {
     {"Sha256/ShaNi", shaNi, 64, blocksOf<std::uint32_t, 8, sha256BlocksShaNi>},
     {"Sha512/Portable", always, 128, blocksOf<std::uint64_t, 8, sha512BlocksPortable>},
     {"Sha512/Avx2", avx2, 128, blocksOf<std::uint64_t, 8, sha512BlocksAvx2>},
+    {"Sha512/Avx512", avx512, 128, blocksOf<std::uint64_t, 8, sha512BlocksAvx512>},
     {"Tiger/Portable", always, 64, blocksOf<std::uint64_t, 3, tigerBlocksPortable>},
+    {"Tiger/Bmi", bmi1, 64, blocksOf<std::uint64_t, 3, tigerBlocksBmi>},
     {"Ripemd128/Portable", always, 64, blocksOf<std::uint32_t, 4, ripemd128BlocksPortable>},
     {"Ripemd160/Portable", always, 64, blocksOf<std::uint32_t, 5, ripemd160BlocksPortable>},
     {"Haval/Portable", always, 128, blocksOf<std::uint32_t, 8, havalBlocksPortable>},

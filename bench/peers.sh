@@ -9,7 +9,7 @@ build=${1:-build-bench}
 mib=${2:-512}
 runs=${RUNS:-3}
 
-sh scripts/setup.sh openssl rhash coreutils libisal-dev zlib1g-dev bc
+sh scripts/setup.sh openssl rhash coreutils libisal-dev zlib1g-dev librhash-dev libssl-dev bc
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANDEL_TESTS=OFF >/dev/null
 ninja -C "$build" zhash crc32_peer >/dev/null
 

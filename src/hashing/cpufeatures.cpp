@@ -31,6 +31,7 @@ CpuFeatures detect()
     const bool zmm = ymm && (xcr0 & 0xE0) == 0xE0;
     __cpuid_count(7, 0, a, b, c, d);
     f.avx2 = ymm && (b & (1u << 5));
+    f.bmi1 = b & (1u << 3);
     f.bmi2 = b & (1u << 8);
     f.avx512f = zmm && (b & (1u << 16));
     f.avx512bw = zmm && (b & (1u << 30));
@@ -57,7 +58,10 @@ void chooseVariants(HashFunctions& table, const CpuFeatures& f)
 {
     table.sha1Blocks = f.shaNi ? sha1BlocksShaNi : sha1BlocksPortable;
     table.sha256Blocks = f.shaNi ? sha256BlocksShaNi : sha256BlocksPortable;
-    table.sha512Blocks = f.avx2 && f.bmi2 ? sha512BlocksAvx2 : sha512BlocksPortable;
+    table.sha512Blocks = f.avx512f && f.avx512bw && f.bmi2 ? sha512BlocksAvx512
+        : f.avx2 && f.bmi2                              ? sha512BlocksAvx2
+                                                        : sha512BlocksPortable;
+    table.tigerBlocks = f.bmi1 ? tigerBlocksBmi : tigerBlocksPortable;
     table.crc32Update = f.vpclmul ? crc32UpdateVpclmul : f.pclmul ? crc32UpdatePclmul : crc32UpdatePortable;
 }
 
@@ -90,6 +94,7 @@ void restrictCpuFeaturesForTesting(const CpuFeatures& features)
     f.ssse3 = features.ssse3 && real.ssse3;
     f.sse41 = features.sse41 && real.sse41;
     f.avx2 = features.avx2 && real.avx2;
+    f.bmi1 = features.bmi1 && real.bmi1;
     f.bmi2 = features.bmi2 && real.bmi2;
     f.avx512f = features.avx512f && real.avx512f;
     f.avx512vl = features.avx512vl && real.avx512vl;

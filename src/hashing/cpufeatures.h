@@ -6,6 +6,7 @@ struct CpuFeatures {
     bool ssse3 = false;
     bool sse41 = false;
     bool avx2 = false;
+    bool bmi1 = false;
     bool bmi2 = false;
     bool avx512f = false;
     bool avx512vl = false;

@@ -30,10 +30,14 @@ private:
 
 // A large read buffer, reused across files. Each call of a whole-file
 // routine holds its own, so a routine that runs nested inside another's
-// message pump never shares one.
+// message pump never shares one. 256 KiB is large enough that the system
+// calls cost little and small enough that what the kernel copies in is
+// still in the core's own cache when the digest reads it; reading a cached
+// file for CRC-32 measured faster than with 128 KiB or 1 MiB, and no
+// routine slower.
 class ChunkBuffer {
 public:
-    static constexpr std::size_t kSize = 1 << 20;
+    static constexpr std::size_t kSize = 1 << 18;
 
     ChunkBuffer();
     ~ChunkBuffer();

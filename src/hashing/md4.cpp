@@ -25,37 +25,47 @@ void md4BlocksPortable(std::uint32_t state[4], const std::uint8_t* data, std::si
 {
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (; blocks != 0; --blocks, data += 64) {
-        std::uint32_t x[16];
-        for (int i = 0; i < 16; ++i)
-            x[i] = load32le(data + 4 * i);
         const std::uint32_t aa = a, bb = b, cc = c, dd = d;
 
-#define F(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
-#define G(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
-#define H(b, c, d) ((b) ^ (c) ^ (d))
-#define R1(a, b, c, d, k, s) a = RotLeft32(a + F(b, c, d) + x[k], s)
-#define R2(a, b, c, d, k, s) a = RotLeft32(a + G(b, c, d) + x[k] + kRound2, s)
-#define R3(a, b, c, d, k, s) a = RotLeft32(a + H(b, c, d) + x[k] + kRound3, s)
-        R1(a, b, c, d, 0, 3); R1(d, a, b, c, 1, 7); R1(c, d, a, b, 2, 11); R1(b, c, d, a, 3, 19);
-        R1(a, b, c, d, 4, 3); R1(d, a, b, c, 5, 7); R1(c, d, a, b, 6, 11); R1(b, c, d, a, 7, 19);
-        R1(a, b, c, d, 8, 3); R1(d, a, b, c, 9, 7); R1(c, d, a, b, 10, 11); R1(b, c, d, a, 11, 19);
-        R1(a, b, c, d, 12, 3); R1(d, a, b, c, 13, 7); R1(c, d, a, b, 14, 11); R1(b, c, d, a, 15, 19);
+        // Each step is one dependency chain through the word the step before
+        // it wrote, which is always `b` here. The message word, the constant,
+        // the old `a` and every term made of c and d alone are summed first,
+        // so only the last few operations wait for `b`. G is the majority
+        // function, (c & d) | (b & (c | d)); written as (c & d) + (b & (c ^ d))
+        // its two terms never share a set bit, and the half without `b`
+        // starts early.
+#define X(k) load32le(data + 4 * (k))
+#define STEP_F(a, b, c, d, k, s)             \
+    a += X(k);                               \
+    a += (d) ^ ((b) & ((c) ^ (d)));          \
+    a = RotLeft32(a, s)
+#define STEP_G(a, b, c, d, k, s)             \
+    a += X(k) + kRound2;                     \
+    a += (c) & (d);                          \
+    a += (b) & ((c) ^ (d));                  \
+    a = RotLeft32(a, s)
+#define STEP_H(a, b, c, d, k, s)             \
+    a += X(k) + kRound3;                     \
+    a += (b) ^ ((c) ^ (d));                  \
+    a = RotLeft32(a, s)
+        STEP_F(a, b, c, d, 0, 3); STEP_F(d, a, b, c, 1, 7); STEP_F(c, d, a, b, 2, 11); STEP_F(b, c, d, a, 3, 19);
+        STEP_F(a, b, c, d, 4, 3); STEP_F(d, a, b, c, 5, 7); STEP_F(c, d, a, b, 6, 11); STEP_F(b, c, d, a, 7, 19);
+        STEP_F(a, b, c, d, 8, 3); STEP_F(d, a, b, c, 9, 7); STEP_F(c, d, a, b, 10, 11); STEP_F(b, c, d, a, 11, 19);
+        STEP_F(a, b, c, d, 12, 3); STEP_F(d, a, b, c, 13, 7); STEP_F(c, d, a, b, 14, 11); STEP_F(b, c, d, a, 15, 19);
 
-        R2(a, b, c, d, 0, 3); R2(d, a, b, c, 4, 5); R2(c, d, a, b, 8, 9); R2(b, c, d, a, 12, 13);
-        R2(a, b, c, d, 1, 3); R2(d, a, b, c, 5, 5); R2(c, d, a, b, 9, 9); R2(b, c, d, a, 13, 13);
-        R2(a, b, c, d, 2, 3); R2(d, a, b, c, 6, 5); R2(c, d, a, b, 10, 9); R2(b, c, d, a, 14, 13);
-        R2(a, b, c, d, 3, 3); R2(d, a, b, c, 7, 5); R2(c, d, a, b, 11, 9); R2(b, c, d, a, 15, 13);
+        STEP_G(a, b, c, d, 0, 3); STEP_G(d, a, b, c, 4, 5); STEP_G(c, d, a, b, 8, 9); STEP_G(b, c, d, a, 12, 13);
+        STEP_G(a, b, c, d, 1, 3); STEP_G(d, a, b, c, 5, 5); STEP_G(c, d, a, b, 9, 9); STEP_G(b, c, d, a, 13, 13);
+        STEP_G(a, b, c, d, 2, 3); STEP_G(d, a, b, c, 6, 5); STEP_G(c, d, a, b, 10, 9); STEP_G(b, c, d, a, 14, 13);
+        STEP_G(a, b, c, d, 3, 3); STEP_G(d, a, b, c, 7, 5); STEP_G(c, d, a, b, 11, 9); STEP_G(b, c, d, a, 15, 13);
 
-        R3(a, b, c, d, 0, 3); R3(d, a, b, c, 8, 9); R3(c, d, a, b, 4, 11); R3(b, c, d, a, 12, 15);
-        R3(a, b, c, d, 2, 3); R3(d, a, b, c, 10, 9); R3(c, d, a, b, 6, 11); R3(b, c, d, a, 14, 15);
-        R3(a, b, c, d, 1, 3); R3(d, a, b, c, 9, 9); R3(c, d, a, b, 5, 11); R3(b, c, d, a, 13, 15);
-        R3(a, b, c, d, 3, 3); R3(d, a, b, c, 11, 9); R3(c, d, a, b, 7, 11); R3(b, c, d, a, 15, 15);
-#undef F
-#undef G
-#undef H
-#undef R1
-#undef R2
-#undef R3
+        STEP_H(a, b, c, d, 0, 3); STEP_H(d, a, b, c, 8, 9); STEP_H(c, d, a, b, 4, 11); STEP_H(b, c, d, a, 12, 15);
+        STEP_H(a, b, c, d, 2, 3); STEP_H(d, a, b, c, 10, 9); STEP_H(c, d, a, b, 6, 11); STEP_H(b, c, d, a, 14, 15);
+        STEP_H(a, b, c, d, 1, 3); STEP_H(d, a, b, c, 9, 9); STEP_H(c, d, a, b, 5, 11); STEP_H(b, c, d, a, 13, 15);
+        STEP_H(a, b, c, d, 3, 3); STEP_H(d, a, b, c, 11, 9); STEP_H(c, d, a, b, 7, 11); STEP_H(b, c, d, a, 15, 15);
+#undef X
+#undef STEP_F
+#undef STEP_G
+#undef STEP_H
         a += aa;
         b += bb;
         c += cc;

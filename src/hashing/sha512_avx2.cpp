@@ -123,6 +123,11 @@ void sha512BlocksAvx2(std::uint64_t state[8], const std::uint8_t* data, std::siz
         // shuffled between rounds. Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)),
         // and this round's a ^ b is the next round's b ^ c: the rounds are
         // bound by integer throughput, so every operation saved counts.
+        // The one extra addition buys a shorter chain through e: the new e
+        // waits for S1(e) and a single addition, not two. The empty asm
+        // keeps GCC from regrouping d + hk + s1 as d + (hk + s1), which
+        // it otherwise does, and the order of the sums for h is the one
+        // that measured fastest.
 #define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
 #define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
 #define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
@@ -131,9 +136,14 @@ void sha512BlocksAvx2(std::uint64_t state[8], const std::uint8_t* data, std::siz
         const std::uint64_t ab = (a) ^ (b); \
         const std::uint64_t maj = (b) ^ (ab & bc); \
         bc = ab; \
-        const std::uint64_t t1 = h + w[4 * ((i) / 2) + ((i) & 1)] + CH(e, f, g) + S1(e); \
-        d += t1; \
-        h = t1 + maj + S0(a); \
+        const std::uint64_t hk = h + w[4 * ((i) / 2) + ((i) & 1)] + CH(e, f, g); \
+        const std::uint64_t s1 = S1(e); \
+        d += hk; \
+        asm("" : "+r"(d)); \
+        d += s1; \
+        h = hk + s1; \
+        h += maj; \
+        h += S0(a); \
     }
 #define ROUNDS8(i, steps) \
     R(a, b, c, d, e, f, g, h, (i) + 0); R(h, a, b, c, d, e, f, g, (i) + 1); \

@@ -85,7 +85,7 @@ void tigerBlocksPortable(std::uint64_t state[3], const std::uint8_t* data, std::
 
 void TigerTraits::blocks(Word* state, const std::uint8_t* data, std::size_t count)
 {
-    tigerBlocksPortable(state, data, count);
+    hashFunctions().tigerBlocks(state, data, count);
 }
 
 bool TDCP_tiger::SelfTest() const

@@ -16,9 +16,11 @@ void sha256BlocksPortable(std::uint32_t state[8], const std::uint8_t* data, std:
 void sha256BlocksShaNi(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks);
 void sha512BlocksPortable(std::uint64_t state[8], const std::uint8_t* data, std::size_t blocks);
 void sha512BlocksAvx2(std::uint64_t state[8], const std::uint8_t* data, std::size_t blocks);
+void sha512BlocksAvx512(std::uint64_t state[8], const std::uint8_t* data, std::size_t blocks);
 void ripemd128BlocksPortable(std::uint32_t state[4], const std::uint8_t* data, std::size_t blocks);
 void ripemd160BlocksPortable(std::uint32_t state[5], const std::uint8_t* data, std::size_t blocks);
 void tigerBlocksPortable(std::uint64_t state[3], const std::uint8_t* data, std::size_t blocks);
+void tigerBlocksBmi(std::uint64_t state[3], const std::uint8_t* data, std::size_t blocks);
 void havalBlocksPortable(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks);
 
 // CRC-32 register update (no inversion on entry or exit), as UpdateCrc32.
@@ -35,6 +37,7 @@ struct HashFunctions {
     Blocks32 sha1Blocks;
     Blocks32 sha256Blocks;
     Blocks64 sha512Blocks;
+    Blocks64 tigerBlocks;
     Crc32Update crc32Update;
 };
 

@@ -28,11 +28,15 @@ void PrintTo(const BlockVariant& row, std::ostream* os) { *os << row.name; }
 
 bool hasShaNi() { return cpuFeatures().shaNi; }
 bool hasAvx2() { return cpuFeatures().avx2 && cpuFeatures().bmi2; }
+bool hasBmi1() { return cpuFeatures().bmi1; }
+bool hasAvx512() { return cpuFeatures().avx512f && cpuFeatures().avx512bw && cpuFeatures().bmi2; }
 
 const BlockVariant kBlockVariants[] = {
     {"Sha1ShaNi", hasShaNi, 64, 5, false, sha1BlocksPortable, sha1BlocksShaNi, nullptr, nullptr},
     {"Sha256ShaNi", hasShaNi, 64, 8, false, sha256BlocksPortable, sha256BlocksShaNi, nullptr, nullptr},
     {"Sha512Avx2", hasAvx2, 128, 8, true, nullptr, nullptr, sha512BlocksPortable, sha512BlocksAvx2},
+    {"Sha512Avx512", hasAvx512, 128, 8, true, nullptr, nullptr, sha512BlocksPortable, sha512BlocksAvx512},
+    {"TigerBmi", hasBmi1, 64, 3, true, nullptr, nullptr, tigerBlocksPortable, tigerBlocksBmi},
 };
 
 class BlockVariants : public ::testing::TestWithParam<BlockVariant> {

@@ -1,0 +1,185 @@
+#include "checkaccounting.h"
+
+#include "formatsettings.h"
+#include "runvalues.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+QString sizeText(qint64 size, const FormatSettings& formats)
+{
+    const double value = static_cast<double>(size);
+    if (size < 1024)
+        return QString::number(size) + QStringLiteral(" byte(s)");
+    if (size < 1048576)
+        return formats.formatFloat(value / 1024, 2, 2) + QStringLiteral(" kByte(s)");
+    if (size < 1073741824)
+        return formats.formatFloat(value / 1024 / 1024, 2, 2) + QStringLiteral(" MByte(s)");
+    return formats.formatFloat(value / 1024 / 1024 / 1024, 2, 2) + QStringLiteral(" GByte(s)");
+}
+
+QString fTotalSize(qint64 cSize, const FormatSettings& formats)
+{
+    const double value = static_cast<double>(cSize);
+    if (cSize < 1024)
+        return QString::number(cSize) + QStringLiteral(" kbyte(s)");
+    if (cSize < 1048576)
+        return formats.formatFloat(value / 1024, 2, 2) + QStringLiteral(" MByte(s)");
+    return formats.formatFloat(value / 1024 / 1024, 2, 2) + QStringLiteral(" GByte(s)");
+}
+
+QString fctFormatTime(qint64 cVal, int iRetMode)
+{
+    qint64 rest = std::max<qint64>(cVal, 0);
+    const qint64 hours = rest / 3600000;
+    rest %= 3600000;
+    const qint64 minutes = rest / 60000;
+    rest %= 60000;
+    const qint64 seconds = rest / 1000;
+    const qint64 milliseconds = rest % 1000;
+
+    if (iRetMode == 1)
+        return QString::asprintf("%.2lld:%.2lld:%.2lld:%.3lld", static_cast<long long>(hours),
+                                 static_cast<long long>(minutes), static_cast<long long>(seconds),
+                                 static_cast<long long>(milliseconds));
+
+    QStringList parts;
+    if (hours != 0)
+        parts << QString::number(hours) + QStringLiteral(" hr(s)");
+    if (minutes != 0)
+        parts << QString::number(minutes) + QStringLiteral(" min(s)");
+    if (seconds != 0)
+        parts << QString::number(seconds) + QStringLiteral(" sec(s)");
+    parts << QString::number(milliseconds) + QStringLiteral(" msec(s)");
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ZeroPadNumber(int number, int max)
+{
+    int digits = 1;
+    for (long long m = std::llabs(static_cast<long long>(max)); m >= 10; m /= 10)
+        ++digits;
+    if (digits > 1)
+        return QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+    return QString::number(number);
+}
+
+int MyStringListIndexOf(const QStringList& MyStringList, const QString& s, bool sorted)
+{
+    if (sorted) {
+        const auto it = std::lower_bound(MyStringList.cbegin(), MyStringList.cend(), s);
+        if (it != MyStringList.cend() && *it == s)
+            return static_cast<int>(it - MyStringList.cbegin());
+        return -1;
+    }
+    for (qsizetype i = 0; i < MyStringList.size(); ++i) {
+        if (MyStringList[i].compare(s, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+namespace {
+
+QString asciiLower(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool FileNameInChecksumEntries(const QString& s)
+{
+    const QString needle = asciiLower(s);
+    for (const tCSEntry& entry : aCSEntries) {
+        if (asciiLower(entry.sFilename).contains(needle))
+            return true;
+    }
+    return false;
+}
+
+void IncBadMissFiles(int iMyIndex, int FNIndex, bool bMissing, bool bSkipped)
+{
+    if (iMyIndex < 0 || iMyIndex >= RunResults.iaFileLen || static_cast<std::size_t>(iMyIndex) >= RunResults.Content.size())
+        return;
+    if (FNIndex < 0 || static_cast<std::size_t>(FNIndex) >= aCSEntries.size())
+        return;
+    tFREntry& entry = RunResults.Content[iMyIndex];
+    const tCSEntry& listed = aCSEntries[FNIndex];
+    QString path = listed.sDirname;
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    path += listed.sFilename;
+    if (bSkipped) {
+        ++entry.iSkippedFiles;
+        entry.sSkippedFilenames.append(path);
+    } else if (bMissing) {
+        ++entry.iMissingFiles;
+        entry.sMissingFilenames.append(path);
+    } else {
+        ++entry.iBadFiles;
+        entry.sBadFilenames.append(path);
+    }
+}
+
+void ResetTotalCounters()
+{
+    TotalGood = 0;
+    TotalBad = 0;
+    TotalMissing = 0;
+    TotalSkipped = 0;
+}
+
+void addRunTotals(int count)
+{
+    const int used = std::min<int>(count, static_cast<int>(RunResults.Content.size()));
+    for (int i = 0; i < used; ++i) {
+        const tFREntry& entry = RunResults.Content[i];
+        TotalBad += entry.iBadFiles;
+        TotalGood += entry.iOKFiles;
+        TotalMissing += entry.iMissingFiles;
+        TotalSkipped += entry.iSkippedFiles;
+    }
+}
+
+void SetprCurrent(eProgressResult& prCurrentValue, eProgressResult prNew)
+{
+    if (prNew == eprOK) {
+        prCurrentValue = eprOK;
+        return;
+    }
+    if (prCurrentValue == eprWarningPlusError)
+        return;
+    if ((prCurrentValue == eprWarning && prNew == eprError) || (prCurrentValue == eprError && prNew == eprWarning)) {
+        prCurrentValue = eprWarningPlusError;
+        return;
+    }
+    prCurrentValue = prNew;
+}
+
+bool isWellFormedDigest(eChecksumType type, const QString& text)
+{
+    int length = 0;
+    switch (type) {
+    case ecsSFV: length = 8; break;
+    case ecsMD4:
+    case ecsMD5:
+    case ecsRipe128: length = 32; break;
+    case ecsSHA1:
+    case ecsRipe160: length = 40; break;
+    case ecsTiger192: length = 48; break;
+    case ecsSHA256:
+    case ecsHaval: length = 64; break;
+    case ecsSHA512: length = 128; break;
+    }
+    if (text.size() != length)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "checkoptions.h"
+#include "checksumtypes.h"
+#include "runresults.h"
+
+#include "runcontrol.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+class AutoDeleteList;
+class AutoDeleteSink;
+class FormatSettings;
+struct stat;
+class ReaderSink;
+class ResultRowWriter;
+class RunHost;
+
+// The check engine: the part of the main window that verifies checksum
+// files and steers a running check. It holds the window's run state that a
+// check reads and writes, reports through the row writers and asks and
+// waits through the host. Everything runs on one thread; user commands
+// reach a running check from inside the host's ProcessMessages.
+class CheckEngine : public HashRunControl {
+public:
+    CheckEngine(RunHost& host, ResultRowWriter& rows, FormatSettings& formats);
+    ~CheckEngine() override;
+    CheckEngine(const CheckEngine&) = delete;
+    CheckEngine& operator=(const CheckEngine&) = delete;
+
+    // The options snapshot of the request in work; set it before a request.
+    const CheckOptions& options() const { return m_options; }
+    void setOptions(const CheckOptions& options) { m_options = options; }
+
+    // Run state.
+    bool Running() const { return fRunning; }
+    void SetRunning(bool Value);
+    bool Paused() const { return m_runFlags.fPaused; }
+    void SetPaused(bool Value);
+    eChecksumType byType() const { return fbyType; }
+    void SetbyType(eChecksumType Value) { fbyType = Value; }
+    void SetNothingToCheck(bool) {}
+    const QString& sLastError() const { return fLastError; }
+    void SetLastError(const QString& Value);
+
+    // The requests that steer a run. The whole-file routines read these
+    // three through flags().
+    bool& bAbort = m_runFlags.bAbort;
+    bool& bSkipFile = m_runFlags.bSkipFile;
+    bool bAbortFolder = false;
+    bool bAbortProgress = false;
+    bool bAbortReadErr = false;
+    // 0 none, 1 pause now, 2 pause before the next listed file, 3 pause
+    // when the current check item is finished.
+    int PauseRequest = 0;
+    bool AutoClosePending = false;
+
+    float prozFile = 0;  // percentage of the file being hashed
+    QStringList tsWarnings;
+    QStringList tsErrors;
+    bool bNewBadMissing = false;
+    // Lines of the checksum file in work that the user did not choose for a
+    // recheck; absent outside such a recheck.
+    const QStringList* tsChoseFilesCheckList = nullptr;
+
+    // A request over several items, as dropped on the window: each existing
+    // folder is walked, each existing file checked as a checksum file, as
+    // one run. Items that do not exist are left out. Refused while a run is
+    // active.
+    void checkItems(const QStringList& items);
+
+    // One item of a check request; see the run driver.
+    void GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& mask, bool bClearBMF, bool bReCheck,
+                     bool bReCheckFailed, bool bScanCheckSumFilesOnly, bool bOnlyCheckExistance);
+    // Verifies the checksum file MyFolder + myFile of type byType().
+    void myFileCheck(const QString& MyFolder, const QString& myFile, bool bCountOnly, bool bFirstLoop,
+                     bool bReCheck, bool bReCheckFailed, bool bScanCheckSumFilesOnly, bool bOnlyCheckExistance);
+
+    // Accounting helpers.
+    void HashProgressCallback(qint64 Position, qint64 Total);
+    QString fSize(const QString& Filename) const;
+    // The file's size in bytes; 0 when it is not found, is no regular file,
+    // or is hidden while hidden files are left out.
+    qint64 FileSizeByName(const QString& Filename) const;
+    void UpdateStatusbar();
+
+    // Run control commands.
+    void Cancel1Click();
+    void mmiPauseClick();
+    void miPauseaftercurrentfileClick();
+    void miPauseaftercurrentchecksumfilecompleteClick();
+    void tbSkipClick();
+    void AbortProgress(bool bAddLine);
+    QString GetPauseState() const;  // caption of the pause command
+    void SetStateOK();
+    // ESC: stops a count-down, else cancels a running check. False when
+    // neither was in progress (the window may then close).
+    bool escapePressed();
+    bool autoCloseCountingDown() const { return m_countingDown; }
+
+    // Actions after a check.
+    QString fGetFolderName(int _idx) const;
+    int GetFileCount(const QString& verz, int myType) const;
+    void DeleteBadMissingFolder(int idx, const QString& sFolder);
+
+    // HashRunControl: the whole-file routines' view of the run.
+    const RunFlags& flags() const override { return m_runFlags; }
+    std::int64_t FileSizeByName(const std::string& Filename) override;
+    void SetLastError(const std::string& Value) override;
+    void ProcessMessages() override;
+    void Sleep(unsigned milliseconds) override;
+
+private:
+    class RunSink;
+
+    // What the walk of one GetSFVfiles call reads from its driver.
+    struct WalkState {
+        bool bFirstLoop = false;
+        bool bReCheckFailed = false;
+        bool bScanCheckSumFilesOnly = false;
+        bool bOnlyCheckExistance = false;
+        bool rowRecheck = false;  // a summary row is being rechecked
+        std::set<std::pair<std::uint64_t, std::uint64_t>> visited;
+    };
+
+    // The checksum file in work: its canonical folder and which failures
+    // were established by a real comparison against a well-formed value.
+    struct ChecksumFileFacts {
+        QString canonicalRoot;
+        int verifiedBad = 0;
+        int wellFormedMissing = 0;
+    };
+
+    qint64 tick();
+    void memo(const QString& text, const QString& path, int image);
+    void memoAppend(const QString& text, int image, const QString& path = QString());
+    void memoReplace(const QString& text, const QString& path, int image, const QString& calculated = QString(),
+                     const QString& expected = QString());
+    void refreshRunTimeText();
+
+    // Walk and driver.
+    void ScanFolderForChecksumFiles(const QString& folder, bool bCountOnly, bool bReCheck);
+    void pauseNowWait();
+    void writeTotalsLine(const QString& prefix, int image, qint64 elapsed);
+    void closingSteps(bool bLastLoop);
+    void runAutoCloseCountDown(int image);
+
+    // Verification.
+    QString computeDigest(const QString& path, qint64 size, bool& ok);
+    // The path of a listed entry, whether a file is there and its size as
+    // FileSizeByName gives it, from one look-up.
+    QString resolveListedPath(const QString& MyFolder, const tCSEntry& entry, bool& exists, qint64& size) const;
+    static qint64 sizeFromStat(const QString& Filename, const struct stat& st);
+    void countSpecialFiles(const QString& MyFolder, tFREntry& entry);
+    void finishChecksumFile(const QString& MyFolder, int index, bool bScanCheckSumFilesOnly);
+
+    // Actions after a check.
+    void handleBadFile(const QString& path, const tCSEntry& listed, bool compared);
+    void renameBadFile(const QString& path);
+    void deleteBadFile(const QString& path);
+    void fileCountWarning(tFREntry& entry);
+    void createOKMarker(const tFREntry& entry);
+    void autoDeleteInFolder(const QString& MyFolder, int& iDeleted);
+
+    RunHost& m_host;
+    ResultRowWriter& m_rows;
+    FormatSettings& m_formats;
+    CheckOptions m_options;
+
+    RunFlags m_runFlags;
+    bool fRunning = false;
+    eChecksumType fbyType = ecsSFV;
+    QString fLastError;
+
+    std::unique_ptr<RunSink> m_sink;
+    ReaderSink* m_readerSink = nullptr;
+    AutoDeleteSink* m_autoDeleteSink = nullptr;
+    std::unique_ptr<AutoDeleteList> m_autoDelete;  // one per request
+
+    std::string m_hashedFile;  // the file in work of a whole-file routine, and its size
+    qint64 m_hashedFileSize = 0;
+
+    bool m_countingDown = false;
+    WalkState m_walk;
+    ChecksumFileFacts m_facts;
+};

@@ -1,0 +1,262 @@
+#include "checkengine.h"
+
+#include "autodelete.h"
+#include "checkaccounting.h"
+#include "folderlisting.h"
+#include "generalhelpers.h"
+#include "nativepath.h"
+#include "recyclebin.h"
+#include "rowwriters.h"
+#include "runcontrol.h"
+#include "runvalues.h"
+#include "safefileops.h"
+#include "selectionrules.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+QString folderPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+// Whether path, which need not exist yet, stays inside the folder tree
+// with the canonical root canonicalRoot: lexically below folder, and its
+// nearest existing ancestor, links resolved, is the root or inside it.
+bool markerInsideTree(const QString& path, const QString& folder, const QString& canonicalRoot)
+{
+    const QString cleanPath = QDir::cleanPath(path);
+    const QString cleanFolder = QDir::cleanPath(folder);
+    if (!cleanPath.startsWith(cleanFolder + u'/'))
+        return false;
+    QString ancestor = cleanPath;
+    while (pathKind(ancestor) == PathKind::Missing) {
+        const qsizetype slash = ancestor.lastIndexOf(u'/');
+        if (slash <= 0)
+            return false;
+        ancestor = ancestor.left(slash);
+    }
+    if (ancestor == cleanPath)
+        return isInsideFolderTree(cleanPath, canonicalRoot);
+    const QString canonicalAncestor = canonicalFolder(ancestor);
+    return !canonicalAncestor.isEmpty()
+           && (canonicalAncestor == canonicalRoot || canonicalAncestor.startsWith(canonicalRoot + u'/'));
+}
+
+}  // namespace
+
+void CheckEngine::handleBadFile(const QString& path, const tCSEntry& listed, bool compared)
+{
+    const int mode = m_options.rgHandlingBadFiles;
+    if (mode != 1 && mode != 2)
+        return;
+    // A bad verdict from a file that could not be read, or from a line whose
+    // checksum is malformed, says nothing about the file's content.
+    QString refusal;
+    if (!compared)
+        refusal = QStringLiteral("Left Corrupt File As It Is, Since Its Checksum Could Not Be Calculated: %1").arg(path);
+    else if (!isWellFormedDigest(fbyType, listed.sCRC))
+        refusal = QStringLiteral("Left Corrupt File As It Is, Since Its Expected Checksum Is No Valid %1 Value: %2")
+                      .arg(aCHTypes[fbyType].sDescription, path);
+    else if (pathKind(path) != PathKind::RegularFile)
+        refusal = QStringLiteral("Left Corrupt File As It Is, Since It Is No Regular File: %1").arg(path);
+    else if (!isInsideFolderTree(path, m_facts.canonicalRoot))
+        refusal = QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: %1")
+                      .arg(path);
+    if (!refusal.isEmpty()) {
+        memo(refusal, path, eliWarning);
+        return;
+    }
+    if (mode == 1)
+        renameBadFile(path);
+    else
+        deleteBadFile(path);
+}
+
+void CheckEngine::renameBadFile(const QString& path)
+{
+    QString target = path + QStringLiteral(".bad");
+    for (int k = 1; FileExistsNotDir(target) && k <= 98; ++k)
+        target = path + u'.' + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')) + QStringLiteral(".bad");
+    if (renameNoReplace(path, target) == 0)
+        memo(QStringLiteral("Successfully Renamed Corrupt File: %1").arg(path), path, eliWarning);
+    else
+        memo(QStringLiteral("Failed") + QStringLiteral("Could Not Rename Corrupt File: %1").arg(path), path, eliWarning);
+}
+
+void CheckEngine::deleteBadFile(const QString& path)
+{
+    errno = 0;
+    if (RecycleBinDelete(path, false)) {
+        memo(QStringLiteral("- OK -") + QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), path,
+             eliWarning);
+        return;
+    }
+    const int error = errno;
+    const QString reason = error != 0 ? QString::fromLocal8Bit(systemErrorText(error))
+                                      : QStringLiteral("the file could not be moved to the trash");
+    memo(QStringLiteral("Failed") + QStringLiteral("Could Not Delete Requested File: %1").arg(path)
+             + QStringLiteral(" (") + reason + u')',
+         path, eliWarning);
+}
+
+int CheckEngine::GetFileCount(const QString& verz, int myType) const
+{
+    if (myType < 0 || myType >= static_cast<int>(checksumTypeCount))
+        return 0;
+    const std::optional<std::vector<FolderEntry>> entries =
+        listFolder(verz, FileSearchAttr != fileSearchWithoutHidden);
+    if (!entries)
+        return 0;
+    const QStringList& skipList = aCHTypes[static_cast<std::size_t>(myType)].slSkiplist;
+    int count = 0;
+    for (const FolderEntry& entry : *entries) {
+        if (!entry.isFolder && !skipListHoldsExtension(skipList, entry.name))
+            ++count;
+    }
+    return count;
+}
+
+void CheckEngine::fileCountWarning(tFREntry& entry)
+{
+    if (!m_options.cbWarningFileCountDifferent || (tsChoseFilesCheckList && !tsChoseFilesCheckList->isEmpty()))
+        return;
+    const int n = GetFileCount(folderPart(entry.sSFVFilename), entry.eType);
+    if (entry.iGesamt - entry.iMissingFiles >= n)
+        return;
+    const QString text =
+        QStringLiteral("The Number Of (Expected) File(s) In The Directory Doesn't Match Checksum's File Count: %1 vs. %2!")
+            .arg(entry.iMissingFiles + n)
+            .arg(entry.iGesamt);
+    memo(text, QString(), eliWarning);
+    SetprCurrent(prCurrent, eprWarning);
+    tsWarnings.append(text);
+    entry.iErr = ewiWarning;
+}
+
+QString CheckEngine::fGetFolderName(int _idx) const
+{
+    if (_idx < 0 || _idx >= RunResults.iaFileLen || static_cast<std::size_t>(_idx) >= RunResults.Content.size())
+        return QString();
+    const tFREntry& entry = RunResults.Content[static_cast<std::size_t>(_idx)];
+    QString name = m_options.edFolderOKCreation;
+    name.replace(QStringLiteral("%M"), QString::number(entry.iBytesGood / 1024 / 1024), Qt::CaseInsensitive);
+    name.replace(QStringLiteral("%F"), QString::number(entry.iOKFiles), Qt::CaseInsensitive);
+    return folderPart(entry.sSFVFilename) + name;
+}
+
+void CheckEngine::createOKMarker(const tFREntry& entry)
+{
+    if (!m_options.cbFolderOKCreation || m_options.edFolderOKCreation.isEmpty() || entry.iOKFiles <= 0
+        || entry.iBadFiles + entry.iMissingFiles + entry.iSkippedFiles != 0)
+        return;
+    const QString folder = folderPart(entry.sSFVFilename);
+    const QString marker = fGetFolderName(CurrentResultIndex);
+    if (marker == folder || QDir::cleanPath(marker) == QDir::cleanPath(folder))
+        return;
+    const QString target = withoutTrailingSlash(marker);
+    if (!markerInsideTree(target, folder, m_facts.canonicalRoot)) {
+        memo(QStringLiteral("The OK Marker %1 Was Not Made, Since It Would Lie Outside The Folder Of The Checksum File!")
+                 .arg(marker),
+             marker, eliWarning);
+        return;
+    }
+    const PathKind kind = pathKind(target);
+    const auto refuse = [&]() {
+        memo(QStringLiteral("The OK Marker %1 Was Not Made, Since Something That Is Not Empty Has That Name!")
+                 .arg(marker),
+             marker, eliWarning);
+    };
+    if (m_options.rbFolderOKCreation) {
+        if (kind == PathKind::RegularFile) {
+            if (!isEmptyRegularFile(target)) {
+                refuse();
+                return;
+            }
+            ::unlink(nativePath(target).c_str());
+        } else if (kind == PathKind::SymbolicLink || kind == PathKind::Other) {
+            refuse();
+            return;
+        }
+        QDir().mkpath(target);
+        return;
+    }
+    if (kind == PathKind::Folder) {
+        // Only an empty folder goes; one that holds anything stays, and then
+        // no marker file can be made either.
+        ::rmdir(nativePath(target).c_str());
+    } else if (kind == PathKind::RegularFile) {
+        if (!isEmptyRegularFile(target))
+            refuse();
+        return;
+    } else if (kind != PathKind::Missing) {
+        refuse();
+        return;
+    }
+    createEmptyFileExclusive(target);
+}
+
+void CheckEngine::DeleteBadMissingFolder(int idx, const QString& sFolder)
+{
+    if (m_options.rgHandlingBadFiles != 3)
+        return;
+    if (idx < 0 || idx >= RunResults.iaFileLen || static_cast<std::size_t>(idx) >= RunResults.Content.size())
+        return;
+    const tFREntry& entry = RunResults.Content[static_cast<std::size_t>(idx)];
+    const int mode = m_options.rgMoveBadFolders;
+    const bool byBad = (mode == 0 || mode == 2) && entry.iBadFiles > 0;
+    const bool byMissing = (mode == 1 || mode == 2) && entry.iMissingFiles > 0;
+    if (!byBad && !byMissing)
+        return;
+
+    const QString folder = withoutTrailingSlash(sFolder);
+    if (pathKind(folder) == PathKind::Missing) {
+        memo(QStringLiteral("Directory To Be Deleted Could Not Be Found: %1!").arg(sFolder), sFolder, eliError);
+        return;
+    }
+
+    // The whole folder goes only for failures that a valid checksum
+    // established, and only when it is the checksum file's own, real folder.
+    const bool established = (byBad && m_facts.verifiedBad > 0) || (byMissing && m_facts.wellFormedMissing > 0);
+    QString refusal;
+    if (!established)
+        refusal = QStringLiteral("Left Folder As It Is, Since No Valid Checksum Established Its Failures: %1");
+    else if (pathKind(folder) != PathKind::Folder)
+        refusal = QStringLiteral("Left Folder As It Is, Since It Is No Real Folder: %1");
+    else if (m_facts.canonicalRoot.isEmpty() || canonicalFolder(folder) != m_facts.canonicalRoot
+             || m_facts.canonicalRoot == QStringLiteral("/"))
+        refusal = QStringLiteral("Left Folder As It Is, Since It Is Not The Folder Of The Checksum File: %1");
+    if (!refusal.isEmpty()) {
+        memo(refusal.arg(sFolder), sFolder, eliWarning);
+        return;
+    }
+
+    if (RecycleBinDelete(sFolder, true))
+        memo(QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: %1").arg(sFolder), sFolder,
+             eliWarning);
+    else
+        memo(QStringLiteral("Could Not Delete The Following Folder: %1").arg(sFolder), sFolder, eliError);
+}
+
+void CheckEngine::autoDeleteInFolder(const QString& MyFolder, int& iDeleted)
+{
+    if (!m_autoDelete) {
+        AutoDeleteOptions options;
+        options.cbEnableAutoDeleteList = m_options.cbEnableAutoDeleteList;
+        options.lbAutodeleteFiles = m_options.lbAutodeleteFiles;
+        options.bAutoDeleteChecksumFiles = m_options.bAutoDeleteChecksumFiles;
+        m_autoDelete = std::make_unique<AutoDeleteList>(options, m_rows, *m_autoDeleteSink);
+    }
+    m_autoDelete->AutoDeleteFiles(MyFolder, MyFolder, iDeleted, false);
+}

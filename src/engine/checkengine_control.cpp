@@ -1,0 +1,103 @@
+#include "checkengine.h"
+
+#include "checkaccounting.h"
+#include "rowwriters.h"
+#include "runhost.h"
+#include "runvalues.h"
+
+void CheckEngine::Cancel1Click()
+{
+    if (!fRunning)
+        return;
+    SetPaused(false);
+    bAbort = true;
+}
+
+void CheckEngine::mmiPauseClick()
+{
+    if (!fRunning)
+        return;
+    if (m_runFlags.fPaused) {
+        SetPaused(false);
+        PauseRequest = 0;
+    } else {
+        SetPaused(true);
+        PauseRequest = 1;
+    }
+}
+
+void CheckEngine::miPauseaftercurrentfileClick()
+{
+    if (fRunning)
+        PauseRequest = 2;
+}
+
+void CheckEngine::miPauseaftercurrentchecksumfilecompleteClick()
+{
+    if (fRunning)
+        PauseRequest = 3;
+}
+
+void CheckEngine::tbSkipClick()
+{
+    const int answer = m_host.askQuestion(QStringLiteral("Skip current file (%1)?").arg(CurrentFilePath),
+                                          mtConfirmation, mbYes | mbNo, true);
+    if (answer == mrYes)
+        bSkipFile = true;
+}
+
+void CheckEngine::AbortProgress(bool bAddLine)
+{
+    const QString text = QStringLiteral("Cancelled!");
+    m_rows.AddToMemo(text, QString(), QString(), QString(), bAddLine, false, eliWarning);
+    SetprCurrent(prCurrent, eprWarning);
+    tsWarnings.append(text);
+    UpdateStatusbar();
+    AutoClosePending = false;
+}
+
+QString CheckEngine::GetPauseState() const
+{
+    return m_runFlags.fPaused ? QStringLiteral("Continue ...") : QStringLiteral("Pause ...");
+}
+
+void CheckEngine::SetStateOK()
+{
+    if (!fRunning)
+        return;
+    bNewBadMissing = false;
+    SetprCurrent(prCurrent, eprOK);
+}
+
+bool CheckEngine::escapePressed()
+{
+    if (m_countingDown) {
+        AbortProgress(false);
+        return true;
+    }
+    if (!fRunning)
+        return false;
+    bAbort = true;
+    SetPaused(false);
+    SetprCurrent(prCurrent, eprWarning);
+    tsWarnings.append(QStringLiteral("User Aborted"));
+    AbortProgress(false);
+    return true;
+}
+
+void CheckEngine::runAutoCloseCountDown(int image)
+{
+    memoAppend(QStringLiteral("Application Will Be Terminated In A Few Seconds, Since %1 Is Enabled!")
+                   .arg(m_options.cbCloseAfterOKCheckCaption),
+               image);
+    memo(QStringLiteral("Press ESC To Cancel This ..."), QString(), eliWarning);
+    m_countingDown = true;
+    // About three seconds in steps short enough for ESC to feel immediate.
+    for (int round = 0; round < 301 && AutoClosePending; ++round) {
+        ProcessMessages();
+        if (!AutoClosePending)
+            break;
+        Sleep(10);
+    }
+    m_countingDown = false;
+}

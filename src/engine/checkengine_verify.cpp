@@ -1,0 +1,490 @@
+#include "checkengine.h"
+
+#include "checkaccounting.h"
+#include "checksumreader.h"
+#include "filemask.h"
+#include "folderlisting.h"
+#include "formatsettings.h"
+#include "nativepath.h"
+#include "rowwriters.h"
+#include "runhost.h"
+#include "runvalues.h"
+#include "safefileops.h"
+
+#include "filehash.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+QString withSlash(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool pathExists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).c_str(), &st) == 0;
+}
+
+// The one entry of folder whose name equals name ignoring case, when there
+// is exactly one.
+QString uniqueCaseInsensitiveMatch(const QString& folder, const QString& name)
+{
+    const std::optional<std::vector<FolderEntry>> entries = listFolder(folder, true);
+    if (!entries)
+        return QString();
+    QString found;
+    for (const FolderEntry& entry : *entries) {
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (!found.isNull())
+                return QString();
+            found = entry.name;
+        }
+    }
+    return found;
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+}  // namespace
+
+QString CheckEngine::resolveListedPath(const QString& MyFolder, const tCSEntry& entry, bool& exists,
+                                       qint64& size) const
+{
+    const auto found = [&](const QString& path) {
+        struct stat st {};
+        const bool there = ::stat(nativePath(path).c_str(), &st) == 0;
+        exists = there && !S_ISDIR(st.st_mode);
+        size = exists ? sizeFromStat(path, st) : 0;
+        return there;
+    };
+    const QString exact = withSlash(entry.sDirname) + entry.sFilename;
+    if (found(exact) || !entry.sDirname.startsWith(MyFolder))
+        return exact;
+    // Names in checksum files made on systems that ignore letter case may
+    // differ in case from the files; a unique match ignoring case stands in.
+    QString resolved = MyFolder;
+    const QStringList parts = (entry.sDirname.mid(MyFolder.size()) + entry.sFilename).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        QString next = withSlash(resolved) + part;
+        if (part != QStringLiteral(".") && part != QStringLiteral("..") && !pathExists(next)) {
+            const QString match = uniqueCaseInsensitiveMatch(resolved, part);
+            if (match.isEmpty())
+                return exact;
+            next = withSlash(resolved) + match;
+        }
+        resolved = next;
+    }
+    found(resolved);
+    return resolved;
+}
+
+QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
+{
+    ScopedHashRunControl control(*this);
+    const std::string native = nativePath(path);
+    // The routines ask for the size of the file in work again and again for
+    // their progress; one look-up per file serves them all.
+    m_hashedFile = native;
+    m_hashedFileSize = size;
+    const struct ForgetSize {
+        CheckEngine& engine;
+        ~ForgetSize() { engine.m_hashedFile.clear(); }
+    } forget{*this};
+    const TFileHashProgress progress = [this](std::int64_t position, std::int64_t total) {
+        HashProgressCallback(position, total);
+    };
+    ok = false;
+    std::string digest;
+    switch (fbyType) {
+    case ecsSFV: {
+        const std::uint32_t crc = FileCrc32(ok, native, progress);
+        return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
+    }
+    case ecsMD4: FileMD4(ok, native, digest, progress); break;
+    case ecsMD5: FileMD5(ok, native, digest, progress); break;
+    case ecsSHA1: FileSHA1(ok, native, digest, progress); break;
+    case ecsSHA256: FileSHA256(ok, native, digest, progress); break;
+    case ecsSHA512: FileSHA512(ok, native, digest, progress); break;
+    case ecsTiger192: FileTiger(ok, native, digest, progress); break;
+    case ecsRipe128: FileRipeMD128(ok, native, digest, progress); break;
+    case ecsRipe160: FileRipeMD160(ok, native, digest, progress); break;
+    case ecsHaval: FileHaval(ok, native, digest, progress); break;
+    }
+    return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size())).toUpper();
+}
+
+void CheckEngine::countSpecialFiles(const QString& MyFolder, tFREntry& entry)
+{
+    if (!m_options.cbSpC || m_options.edSpC.isEmpty())
+        return;
+    const std::optional<std::vector<FolderEntry>> entries =
+        listFolder(MyFolder, FileSearchAttr != fileSearchWithoutHidden);
+    if (!entries)
+        return;
+
+    const QString checksumName = fileNameOf(entry.sSFVFilename);
+    QString folderName = MyFolder;
+    while (folderName.endsWith(u'/'))
+        folderName.chop(1);
+    folderName = fileNameOf(folderName);
+    const qsizetype dot = checksumName.lastIndexOf(u'.');
+    const QString nfoName = (dot > 0 ? checksumName.left(dot) : checksumName) + QStringLiteral(".nfo");
+    const bool nfoRule = m_options.bSpNFO;
+    const bool nfoMask = m_options.edSpC == QStringLiteral("*.nfo");
+
+    for (const FolderEntry& found : *entries) {
+        if (!fileNameMatchesMask(found.name, m_options.edSpC))
+            continue;
+        if (!nfoRule) {
+            ++entry.iSpC;
+            continue;
+        }
+        if (!nfoMask)
+            continue;
+        const qsizetype foundDot = found.name.lastIndexOf(u'.');
+        const QString baseName = foundDot >= 0 ? found.name.left(foundDot) : found.name;
+        if (found.name.size() == checksumName.size() || baseName.size() == folderName.size()
+            || found.name.compare(QStringLiteral("00-") + nfoName, Qt::CaseInsensitive) == 0
+            || found.name.compare(QStringLiteral("000-") + nfoName, Qt::CaseInsensitive) == 0)
+            ++entry.iSpC;
+    }
+}
+
+void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bool bCountOnly, bool bFirstLoop,
+                              bool bReCheck, bool bReCheckFailed, bool bScanCheckSumFilesOnly,
+                              bool bOnlyCheckExistance)
+{
+    const QString fullPath = MyFolder + myFile;
+
+    if (MyStringListIndexOf(SummaryFolderList, fullPath, true) >= 0 && iCurSummaryRow < 0)
+        return;
+    if (iCurSummaryRow > m_rows.summaryRowCount() - 1)
+        iCurSummaryRow = m_rows.summaryRowCount() - 1;
+
+    const int index = findOrAddResultEntry(RunResults, fullPath, fbyType);
+    {
+        tFREntry& entry = RunResults.Content[index];
+        CurrentChecksumFile = entry.sSFVFilename;
+        entry.iOKFiles = 0;
+        entry.iBytesGood = 0;
+        entry.iFiles = 0;
+        entry.iBadFiles = 0;
+        entry.iSkippedFiles = 0;
+        entry.iMissingFiles = 0;
+        entry.iBytesBad = 0;
+        entry.iBytesSkipped = 0;
+        entry.iSpC = 0;
+        entry.iErr = ewiNull;
+        entry.ChecksumContent.clear();
+        if (entry.sStripped.isEmpty())
+            entry.sStripped = StripAmpersands(QStringLiteral("&No"));
+        CurrentResultIndex = index;
+    }
+
+    if (bCountOnly) {
+        if (bFirstLoop) {
+            const int found = bRecheckAllRows ? ChecksumFileCount : RunResults.iaFileLen;
+            memoReplace(QStringLiteral("Counting Files: %1 Checksum/Hash File(s) Found.").arg(found), QString(),
+                        eliChecking);
+        }
+        return;
+    }
+
+    ReaderOptions readerOptions;
+    readerOptions.cbStripComments = m_options.cbStripComments;
+    readerOptions.cbStripCreateToLowerCase = m_options.cbStripCreateToLowerCase;
+    readerOptions.cbSaveUnicode = m_options.cbSaveUnicode;
+    if (!readChecksumFile(MyFolder, myFile, fbyType, readerOptions, *m_readerSink, tsChoseFilesCheckList))
+        return;
+
+    m_facts = ChecksumFileFacts{};
+    m_facts.canonicalRoot = canonicalFolder(MyFolder);
+
+    if (aCSEntries.empty()) {
+        const QString text = QStringLiteral("Nothing To Check!");
+        memoAppend(text, eliError);
+        SetprCurrent(prCurrent, eprError);
+        tsErrors.append(text);
+    } else if (bOnlyCheckExistance) {
+        memoAppend(QStringLiteral(" Checking File(s) Existance Now ..."), eliInfo);
+    } else if (!bScanCheckSumFilesOnly) {
+        memoAppend(QStringLiteral(" Checking The File(s) Now ..."), eliInfo);
+    }
+
+    m_rows.AddToMemoSFV(ewiNull, fullPath, static_cast<int>(aCSEntries.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        eliChecking, StripAmpersands(QStringLiteral("&No")), false);
+
+    ChecksumFileStartTick = tick();
+    countSpecialFiles(MyFolder, RunResults.Content[index]);
+    autoDeleteInFolder(MyFolder, RunResults.Content[index].iDeleted);
+
+    const int count = static_cast<int>(aCSEntries.size());
+    const QString countText = QString::number(count);
+    const QString description = aCHTypes[fbyType].sDescription;
+
+    for (int i = 0; i < count; ++i) {
+        // The entry is re-fetched after every call that lets messages run.
+        const auto entry = [index]() -> tFREntry& { return RunResults.Content[index]; };
+        const tCSEntry listed = aCSEntries[static_cast<std::size_t>(i)];
+        const QString position = QStringLiteral("(") + ZeroPadNumber(i + 1, count) + u'/' + countText
+                                 + QStringLiteral(") ");
+        const QString expected = listed.sCRC.toUpper();
+
+        if (!bReCheck && RunResults.iaFileLen > ChecksumFileCount)
+            ChecksumFileCount = RunResults.iaFileLen;
+        prozFile = 0;
+        ChecksumFilePercent = ChecksumFileCount == 0
+                                  ? static_cast<float>(CurrentResultIndex) * 100.0f
+                                  : static_cast<float>(CurrentResultIndex) * 100.0f / static_cast<float>(ChecksumFileCount);
+        EntryPercent = static_cast<float>(i) * 100.0f / static_cast<float>(count);
+        ++entry().iFiles;
+
+        ProcessMessages();
+        if (bAbort || bAbortFolder || bAbortProgress)
+            break;
+
+        while (PauseRequest == 2 && !bAbort) {
+            UpdateStatusbar();
+            SetPaused(true);
+            Sleep(100);
+            ProcessMessages();
+        }
+        SetPaused(false);
+        // A Cancel while holding takes up no further file.
+        if (bAbort)
+            break;
+
+        const QString listedPath = withSlash(listed.sDirname) + listed.sFilename;
+        // FileExists of the original platform: something that is not a
+        // folder, links followed.
+        bool exists = false;
+        qint64 size = 0;
+        const QString path = resolveListedPath(MyFolder, listed, exists, size);
+        CurrentFilePath = path;
+        FileStartTick = tick();
+
+        bool wasBad = false;
+        bool wasMissing = false;
+        bool staleName = false;
+        if (bReCheckFailed) {
+            const auto walk = [&](QStringList& names, bool& flag) {
+                for (QString& name : names) {
+                    if (name.isEmpty())
+                        continue;
+                    if (name == listedPath) {
+                        name.clear();
+                        flag = true;
+                        return;
+                    }
+                    staleName = !FileNameInChecksumEntries(fileNameOf(name));
+                }
+            };
+            walk(entry().sBadFilenames, wasBad);
+            walk(entry().sMissingFilenames, wasMissing);
+        }
+
+        const auto fileSize = [&size]() { return size; };
+        int image = -1;
+        bool ok = false;
+        bool digestAsked = false;
+        QString digest;
+        bool aborted = false;
+
+        if (exists && bReCheckFailed && !wasBad && !wasMissing && !staleName && entry().iChecks != 0) {
+            image = eliFileKeptGood;
+            memo(position + QStringLiteral("Checking File %1 Skipped, Since The Previous Check Already Reported A "
+                                           "Good Status!")
+                                .arg(listed.sFilename),
+                 path, image);
+            ++entry().iOKFiles;
+            entry().iBytesGood += fileSize();
+        } else if (exists && !bScanCheckSumFilesOnly) {
+            if (bOnlyCheckExistance) {
+                image = eliFileExists;
+                memo(position + QStringLiteral("File %1 Exists ...").arg(listed.sFilename), path, image);
+                if (bAbort) {
+                    memoAppend(QStringLiteral("Aborting ..."), eliWarning, path);
+                    aborted = true;
+                }
+            } else {
+                memo(position + QStringLiteral("Checking File %1 ...").arg(listed.sFilename), path, eliChecking);
+                digestAsked = true;
+                digest = computeDigest(path, fileSize(), ok);
+                if (bAbort) {
+                    memoAppend(QStringLiteral("Aborting ..."), eliWarning, path);
+                    aborted = true;
+                } else {
+                    if (ok && digest == expected) {
+                        image = eliFileOK;
+                        ++entry().iOKFiles;
+                        entry().iBytesGood += fileSize();
+                        memoReplace(QStringLiteral("- OK -") + u' ' + position + listed.sFilename + QStringLiteral(" (")
+                                        + description + u' ' + digest + u')',
+                                    path, image, digest, digest);
+                    } else {
+                        IncBadMissFiles(CurrentResultIndex, i, false, bSkipFile);
+                        if (bSkipFile) {
+                            image = eliFileMissing;
+                            entry().iBytesSkipped += fileSize();
+                            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, QString(), ebmfSkipped);
+                        } else {
+                            image = eliFileBad;
+                            entry().iBytesBad += fileSize();
+                            if (ok) {
+                                memoReplace(QStringLiteral("- ERROR -") + u' ' + position + listed.sFilename
+                                                + QStringLiteral(" (") + description + u' ' + digest
+                                                + QStringLiteral(" [TargetFile] <> ") + expected
+                                                + QStringLiteral(" [Expected])"),
+                                            path, image, digest, expected);
+                            } else {
+                                digest.clear();
+                                memoReplace(QStringLiteral("- ERROR -") + u' ' + position + listed.sFilename + u' '
+                                                + description + QStringLiteral(" Wrong/Missing (File Access Error)"),
+                                            path, image, QString(), expected);
+                            }
+                            bAbortFolder = m_options.cmbFileFailsProgress == 1;
+                            bAbortProgress = m_options.cmbFileFailsProgress == 2;
+                        }
+                    }
+                }
+            }
+        } else if (!exists) {
+            IncBadMissFiles(CurrentResultIndex, i, true, bSkipFile);
+            image = eliFileMissing;
+            const QString text = bOnlyCheckExistance
+                                     ? QStringLiteral("- ERROR -") + u' ' + position
+                                           + QStringLiteral("File %1 Does Not Exist ...").arg(listed.sFilename)
+                                     : QStringLiteral("- ERROR -") + u' ' + position
+                                           + QStringLiteral("File %1 Could Not Be Found! Expected Checksum: %2")
+                                                 .arg(listed.sFilename, expected);
+            m_rows.AddToMemo(text, path, QString(), expected, true, false, image);
+            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, QString(), ebmfMissing);
+            tsErrors.append(text);
+            if (isWellFormedDigest(fbyType, listed.sCRC))
+                ++m_facts.wellFormedMissing;
+            bAbortFolder = m_options.cmbFileFailsProgress == 1;
+            bAbortProgress = m_options.cmbFileFailsProgress == 2;
+        }
+
+        if (aborted) {
+            // One Skip affects one file, also when Cancel ends the loop here.
+            bSkipFile = false;
+            break;
+        }
+
+        if (ok && !bOnlyCheckExistance && !bSkipFile) {
+            const qint64 kilobytes = fileSize() / 1024;
+            KBTotal += kilobytes;
+            KBChecksumFile += kilobytes;
+        }
+
+        const qint64 elapsed = std::max<qint64>(tick() - FileStartTick, 0);
+
+        if (digestAsked) {
+            const QString sizeWords = sizeText(fileSize(), m_formats);
+            QString timing;
+            if (ok && elapsed > 0) {
+                const double speed = static_cast<double>(fileSize() / 1024) / static_cast<double>(elapsed);
+                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" calculated in ") + fctFormatTime(elapsed, 0)
+                         + QStringLiteral(" [") + m_formats.formatFloat(speed, 1, 2) + u' '
+                         + m_options.speedUnitLogLabel + QStringLiteral("].");
+            } else if (ok) {
+                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" calculated in ") + fctFormatTime(0, 0)
+                         + u'.';
+            } else if (bSkipFile) {
+                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" Should Not Be Calculated (File Was Skipped).");
+            } else {
+                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" Could Not Be Calculated.");
+            }
+            memoAppend(timing, image, path);
+        }
+
+        bSkipFile = false;
+        if (image == eliFileBad && ok && isWellFormedDigest(fbyType, listed.sCRC))
+            ++m_facts.verifiedBad;
+        if (!bAbort && !bAbortFolder && !bAbortProgress && RunResults.iaFileLen > 0 && image == eliFileBad) {
+            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, digest, ebmfFailed);
+            handleBadFile(path, listed, ok);
+        }
+        iCheckingImage = iCheckingImage == eliChecking ? 0 : eliChecking;
+        const tFREntry& e = entry();
+        m_rows.AddToMemoSFV(e.iErr, e.sSFVFilename, e.iGesamt, e.iFiles, e.iOKFiles, e.iBadFiles, e.iMissingFiles,
+                            e.iSkippedFiles, e.iSpC, e.iDeleted, e.iBytesGood, e.iBytesBad, e.iBytesSkipped,
+                            tick() - ChecksumFileStartTick, -1, e.sStripped, false);
+    }
+
+    finishChecksumFile(MyFolder, index, bScanCheckSumFilesOnly);
+}
+
+void CheckEngine::finishChecksumFile(const QString& MyFolder, int index, bool bScanCheckSumFilesOnly)
+{
+    const auto entry = [index]() -> tFREntry& { return RunResults.Content[index]; };
+
+    int image = eliWarning;
+    QString prefix;
+    if (bAbort) {
+        image = eliWarning;
+    } else if (entry().iBadFiles + entry().iMissingFiles + entry().iSkippedFiles == 0) {
+        if (entry().iOKFiles > 0) {
+            image = eliFolderGood;
+            prefix = QStringLiteral("- OK -") + u' ';
+        } else if (bScanCheckSumFilesOnly) {
+            image = entry().iErr == ewiWarning ? eliWarning : eliFileOK;
+        } else {
+            image = eliFolderIncomplete;
+        }
+    } else {
+        image = entry().iBadFiles == 0 ? eliFolderIncomplete : eliFolderBad;
+        prefix = QStringLiteral("- ERROR -") + u' ';
+        SetprCurrent(prCurrent, eprError);
+        entry().iErr = ewiError;
+    }
+
+    const qint64 elapsed = std::max<qint64>(tick() - ChecksumFileStartTick, 0);
+
+    fileCountWarning(entry());
+
+    if (!bAbort)
+        ++entry().iChecks;
+    else
+        entry().iErr = ewiAbort;
+
+    createOKMarker(entry());
+
+    if (bAbortFolder)
+        memo(QStringLiteral("Usersetting: abort progressing folder when file check has failed"), QString(), eliNote);
+    else if (bAbortProgress)
+        memo(QStringLiteral("Usersetting: abort progress when file check has failed"), QString(), eliNote);
+
+    const tFREntry& e = entry();
+    QString result = prefix
+                     + QStringLiteral("Result (Directory): %1 GOOD File(s), %2 BAD File(s), %3 MISSING File(s), %4 "
+                                      "SKIPPED File(s)")
+                           .arg(e.iOKFiles)
+                           .arg(e.iBadFiles)
+                           .arg(e.iMissingFiles)
+                           .arg(e.iSkippedFiles)
+                     + QStringLiteral(", ") + fTotalSize(KBChecksumFile, m_formats) + QStringLiteral(" calculated in ")
+                     + fctFormatTime(elapsed, 0);
+    if (elapsed > 0)
+        result += QStringLiteral(" [")
+                  + m_formats.formatFloat(static_cast<double>(KBChecksumFile) / static_cast<double>(elapsed), 1, 2)
+                  + u' ' + m_options.speedUnitLogLabel + QStringLiteral("].");
+    else
+        result += u'.';
+    memo(result, QString(), image);
+
+    m_rows.AddToMemoSFV(e.iErr, e.sSFVFilename, e.iGesamt, e.iFiles, e.iOKFiles, e.iBadFiles, e.iMissingFiles,
+                        e.iSkippedFiles, e.iSpC, e.iDeleted, e.iBytesGood, e.iBytesBad, e.iBytesSkipped, elapsed, image,
+                        e.sStripped, false);
+
+    DeleteBadMissingFolder(CurrentResultIndex, MyFolder);
+
+    memo(QString(), QString(), eliBlank);
+}

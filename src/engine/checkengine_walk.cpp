@@ -1,0 +1,442 @@
+#include "checkengine.h"
+
+#include "checkaccounting.h"
+#include "autodelete.h"
+#include "checksumreader.h"
+#include "folderlisting.h"
+#include "formatsettings.h"
+#include "generalhelpers.h"
+#include "nativepath.h"
+#include "rowwriters.h"
+#include "runhost.h"
+#include "runvalues.h"
+#include "selectionrules.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace {
+
+QString withSlash(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The folder part of a path, with its trailing "/".
+QString folderPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// The extension of a file name, from its last dot, dot included.
+QString extensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 ? name.mid(dot) : QString();
+}
+
+enum class ItemKind { None, File, Folder };
+
+ItemKind itemKind(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(nativePath(path).c_str(), &st) != 0)
+        return ItemKind::None;
+    return S_ISDIR(st.st_mode) ? ItemKind::Folder : ItemKind::File;
+}
+
+// Whether a file name is found by a search for "*" + extension, which
+// ignores letter case.
+bool matchesExtension(const QString& name, const QString& extension)
+{
+    return !extension.isEmpty() && name.endsWith(extension, Qt::CaseInsensitive);
+}
+
+const QString kAbortFolderNote = QStringLiteral("Usersetting: abort progressing folder when file check has failed");
+const QString kAbortProgressNote = QStringLiteral("Usersetting: abort progress when file check has failed");
+const QString kUserAborted = QStringLiteral("User Aborted");
+
+}  // namespace
+
+void CheckEngine::checkItems(const QStringList& items)
+{
+    if (fRunning)
+        return;
+    bAbort = false;
+    bAbortFolder = false;
+    bAbortProgress = false;
+    RunStartTick = tick();
+    prCurrent = eprOK;
+
+    // The first and last marks go to items that are really checked, so the
+    // run always gets its first and its last call.
+    QStringList existing;
+    for (const QString& item : items) {
+        const QString path = absolutePath(item);
+        if (itemKind(path) != ItemKind::None)
+            existing.append(path);
+    }
+    const int n = static_cast<int>(existing.size());
+    for (int i = 0; i < n; ++i) {
+        iCurSummaryRow = i;
+        if (bAbort) {
+            SetRunning(false);
+            break;
+        }
+        const QString& item = existing[i];
+        if (itemKind(item) == ItemKind::Folder) {
+            iCurSummaryRow = -1;
+            GetSFVfiles(i == 0, i == n - 1, withSlash(item), i == 0, false, false, false, false);
+        } else {
+            if (i == 0) {
+                RunStartTick = tick();
+                tsErrors.clear();
+                tsWarnings.clear();
+                memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+            }
+            GetSFVfiles(i == 0, i == n - 1, item, i == 0, false, false, false, false);
+        }
+    }
+}
+
+void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& mask, bool bClearBMF, bool bReCheck,
+                              bool bReCheckFailed, bool bScanCheckSumFilesOnly, bool bOnlyCheckExistance)
+{
+    applyHiddenFilesOption(m_options.cbDontCheckHiddenFilesFolders);
+    LastCheckedFolder = folderPart(mask);
+    LastCheckedFile.clear();
+
+    if (bFirstLoop) {
+        SummaryFolderList.clear();
+        m_autoDelete.reset();
+        RunStartTick64 = tick();
+        if (!bReCheck) {
+            RunResults.Content.clear();
+            RunResults.iaFileLen = 0;
+            ChecksumFileCount = 0;
+        }
+        // Requests left over from an earlier run must not steer this one.
+        PauseRequest = 0;
+        bAbortReadErr = false;
+        bSkipFile = false;
+        prCurrent = eprOK;
+        SetRunning(true);
+        ChecksumFilePercent = 0;
+        ResetTotalCounters();
+        KBTotal = 0;
+        SetNothingToCheck(false);
+    }
+
+    m_walk = WalkState{};
+    m_walk.bFirstLoop = bFirstLoop;
+    m_walk.bReCheckFailed = bReCheckFailed;
+    m_walk.bScanCheckSumFilesOnly = bScanCheckSumFilesOnly;
+    m_walk.bOnlyCheckExistance = bOnlyCheckExistance;
+    m_walk.rowRecheck = iCurSummaryRow >= 0;
+
+    const ItemKind kind = itemKind(mask);
+    if (kind == ItemKind::File) {
+        const QString extension = extensionOf(fileNameOf(mask)).toLower();
+        int type = -1;
+        for (const tCHType& row : aCHTypes) {
+            if (!row.bEnabled)
+                continue;
+            if (row.sExtension == extension
+                || IndexOfExtension(extension, row.AddExt, static_cast<int>(row.AddExt.size()) - 1) >= 0) {
+                type = row.eChT;
+                break;
+            }
+        }
+        if (type >= 0) {
+            if (bClearBMF && iCurSummaryRow < 0) {
+                tsErrors.clear();
+                tsWarnings.clear();
+                memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+                memo(QString(), QString(), eliBlank);
+                m_rows.clearBadMissing();
+                ChecksumFileCount = 1;
+            }
+            SetbyType(static_cast<eChecksumType>(type));
+            myFileCheck(folderPart(mask), fileNameOf(mask), false, bFirstLoop, bReCheck, bReCheckFailed,
+                        bScanCheckSumFilesOnly, bOnlyCheckExistance);
+            ResetTotalCounters();
+            addRunTotals(RunResults.iaFileLen);
+            const qint64 elapsed = std::max<qint64>(tick() - RunStartTick, 0);
+            if (bLastLoop) {
+                const QString prefix = bAbortReadErr ? QStringLiteral("- ERROR -") : QString();
+                const int image = bAbortReadErr ? eliError : eliCheckingAlt;
+                if (bAbortProgress)
+                    memo(kAbortProgressNote, QString(), eliNote);
+                writeTotalsLine(prefix, image, elapsed);
+            }
+        }
+    } else if (kind == ItemKind::Folder) {
+        if (bFirstLoop) {
+            RunStartTick = tick();
+            if (iCurSummaryRow < 0) {
+                tsErrors.clear();
+                tsWarnings.clear();
+                memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+            }
+            memo(QStringLiteral("Counting Files: %1 Checksum/Hash File(s) Found.").arg(0), QString(), eliInfo);
+            if (m_rows.summaryRowCount() == 0)
+                ScanRootFolder = mask;
+            EmptyFolderList.clear();
+        }
+
+        m_walk.visited.clear();
+        ScanFolderForChecksumFiles(mask, true, bReCheck || bReCheckFailed);
+        UpdateStatusbar();
+        if (!bReCheck)
+            ChecksumFileCount = RunResults.iaFileLen;
+
+        if (RunResults.iaFileLen > 0) {
+            if (bFirstLoop) {
+                if (!bReCheck) {
+                    SummaryFolderList.clear();
+                    RunResults.Content.clear();
+                    RunResults.iaFileLen = 0;
+                    m_rows.clearBadMissing();
+                }
+                memoAppend(QStringLiteral(" Checking All Found Checksum/Hash File(s) Now ..."), eliInfo);
+                memo(QString(), QString(), eliBlank);
+            }
+
+            m_walk.visited.clear();
+            ScanFolderForChecksumFiles(mask, false, bReCheck || bReCheckFailed);
+
+            if (bLastLoop) {
+                ResetTotalCounters();
+                addRunTotals(RunResults.iaFileLen);
+            }
+
+            int image = eliFolderGood;
+            QString prefix;
+            if (bAbort) {
+                image = eliWarning;
+                SetprCurrent(prCurrent, eprWarning);
+                tsWarnings.append(kUserAborted);
+            } else if (bAbortFolder) {
+                image = eliWarning;
+                SetprCurrent(prCurrent, eprWarning);
+                tsWarnings.append(kAbortFolderNote);
+            } else if (bAbortProgress) {
+                image = eliWarning;
+                SetprCurrent(prCurrent, eprWarning);
+                tsWarnings.append(kAbortProgressNote);
+            } else if (TotalBad + TotalMissing > 0) {
+                image = eliError;
+                prefix = QStringLiteral("- ERROR -");
+                SetprCurrent(prCurrent, eprError);
+            } else if (bAbortReadErr) {
+                image = eliError;
+                prefix = QStringLiteral("- ERROR -");
+            } else {
+                image = eliFolderGood;
+                prefix = QStringLiteral("- OK -");
+            }
+            bAbortReadErr = false;
+
+            const qint64 elapsed = std::max<qint64>(tick() - RunStartTick, 0);
+            if (bLastLoop) {
+                if (bAbortProgress)
+                    memo(kAbortProgressNote, QString(), eliNote);
+                writeTotalsLine(prefix, image, elapsed);
+            }
+        }
+    }
+
+    closingSteps(bLastLoop);
+}
+
+void CheckEngine::writeTotalsLine(const QString& prefix, int image, qint64 elapsed)
+{
+    // The run time as the status display shows it at this moment.
+    refreshRunTimeText();
+    QString text = prefix + u' '
+                   + QStringLiteral("Result (Total): %1 GOOD file(s), %2 BAD file(s), %3 MISSING file(s), %4 SKIPPED "
+                                    "File(s), checked %5 checksum file(s)")
+                         .arg(TotalGood)
+                         .arg(TotalBad)
+                         .arg(TotalMissing)
+                         .arg(TotalSkipped)
+                         .arg(RunResults.iaFileLen)
+                   + QStringLiteral(", ") + fTotalSize(KBTotal, m_formats) + QStringLiteral(" calculated in ")
+                   + RunTimeText;
+    if (elapsed > 0)
+        text += QStringLiteral(" [")
+                + m_formats.formatFloat(static_cast<double>(KBTotal) / static_cast<double>(elapsed), 1, 2) + u' '
+                + m_options.speedUnitLogLabel + QStringLiteral("].");
+    memo(text, QString(), image);
+}
+
+void CheckEngine::closingSteps(bool bLastLoop)
+{
+    EntryPercent = 0;
+    prozFile = 0;
+    int image = eliInfo;
+
+    if (ChecksumFileCount > 0 || RunResults.iaFileLen > 0) {
+        if (bAbort) {
+            image = eliWarning;
+            SetprCurrent(prCurrent, eprWarning);
+            memo(kUserAborted + QStringLiteral(", ") + QStringLiteral("Finished!"), QString(), eliWarning);
+            tsWarnings.append(kUserAborted);
+        } else if (bAbortFolder) {
+            image = eliWarning;
+            SetprCurrent(prCurrent, eprWarning);
+            tsWarnings.append(kAbortFolderNote);
+        } else if (bAbortProgress) {
+            image = eliWarning;
+            SetprCurrent(prCurrent, eprWarning);
+            tsWarnings.append(kAbortProgressNote);
+        } else if (bLastLoop) {
+            ChecksumFilePercent = 100;
+            memo(QStringLiteral("Finished!"), QString(), eliInfo);
+        }
+    } else {
+        const QString text = QStringLiteral("No Files Found, Seems There's Nothing To Do!");
+        memo(QString(), QString(), eliBlank);
+        memoAppend(text, eliWarning);
+        SetprCurrent(prCurrent, eprWarning);
+        tsWarnings.append(text);
+        SetNothingToCheck(true);
+    }
+
+    while (PauseRequest == 3 && !bAbort) {
+        UpdateStatusbar();
+        SetPaused(true);
+        Sleep(100);
+        ProcessMessages();
+    }
+
+    if (bLastLoop) {
+        SetRunning(false);
+        UpdateStatusbar();
+        if (m_options.cbBeepOnFinish)
+            m_host.beep();
+        bool armed = false;
+        if (ChecksumFileCount != 0) {
+            AutoClosePending = TotalMissing + TotalBad == 0 && (prCurrent == eprOK || prCurrent == eprNone)
+                               && m_options.bCloseAfterOKCheck && !bAbort;
+            armed = AutoClosePending;
+            if (armed) {
+                runAutoCloseCountDown(image);
+                if (AutoClosePending) {
+                    m_host.closeApplication();
+                    return;
+                }
+            }
+        }
+        if (!armed)
+            m_host.alert();
+    }
+
+    m_host.resetCaption();
+}
+
+void CheckEngine::pauseNowWait()
+{
+    while (PauseRequest == 1 && !bAbort) {
+        Sleep(100);
+        SetPaused(true);
+        ProcessMessages();
+    }
+    SetPaused(false);
+}
+
+void CheckEngine::ScanFolderForChecksumFiles(const QString& folder, bool bCountOnly, bool bReCheck)
+{
+    const QString F = withSlash(folder);
+    ProcessMessages();
+
+    // Each folder is entered once per pass, so links that lead back up the
+    // tree, or to a folder seen already, end the descent.
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> identity = folderIdentity(F);
+    if (!identity || !m_walk.visited.insert(*identity).second)
+        return;
+
+    const std::optional<std::vector<FolderEntry>> listing = listFolder(F, FileSearchAttr != fileSearchWithoutHidden);
+    if (!listing)
+        return;  // removed meanwhile, for instance by the folder action
+    const std::vector<FolderEntry>& entries = *listing;
+
+    const auto filesEndingWith = [&entries](const QString& extension) {
+        std::vector<QString> names;
+        for (const FolderEntry& entry : entries) {
+            if (entry.isRegularFile && matchesExtension(entry.name, extension))
+                names.push_back(entry.name);
+        }
+        return names;
+    };
+
+    for (const tCHType& row : aCHTypes) {
+        const std::vector<QString> matches = filesEndingWith(row.sExtension);
+        if (!matches.empty() && row.bEnabled) {
+            for (const QString& name : matches) {
+                if (bAbort)
+                    break;
+                pauseNowWait();
+                // The folder action may have taken the folder away meanwhile.
+                if (!FileExistsNotDir(F + name))
+                    continue;
+                SetbyType(row.eChT);
+                myFileCheck(F, name, bCountOnly, m_walk.bFirstLoop, bReCheck, m_walk.bReCheckFailed,
+                            m_walk.bScanCheckSumFilesOnly, m_walk.bOnlyCheckExistance);
+            }
+        } else if (m_options.cbAddEmptyDirsToSFVSummary && folder != ScanRootFolder
+                   && !EmptyFolderList.contains(folder)) {
+            bool anyFound = false;
+            for (const tCHType& other : aCHTypes) {
+                if (other.bEnabled && !filesEndingWith(other.sExtension).empty()) {
+                    anyFound = true;
+                    break;
+                }
+            }
+            if (!anyFound) {
+                EmptyFolderList.append(folder);
+                m_rows.AddToMemoSFV(ewiWarning, folder, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, eliPending,
+                                    StripAmpersands(QStringLiteral("&No")), false);
+            }
+        }
+
+        for (const QString& extension : row.AddExt) {
+            for (const QString& name : filesEndingWith(extension)) {
+                if (bAbort || bAbortProgress)
+                    break;
+                pauseNowWait();
+                SetbyType(row.eChT);
+                if (extensionOf(name) == extension && FileExistsNotDir(F + name))
+                    myFileCheck(F, name, bCountOnly, m_walk.bFirstLoop, bReCheck, m_walk.bReCheckFailed,
+                                m_walk.bScanCheckSumFilesOnly, m_walk.bOnlyCheckExistance);
+            }
+        }
+    }
+
+    for (const FolderEntry& entry : entries) {
+        ProcessMessages();
+        pauseNowWait();
+        bAbortFolder = false;
+        if (bAbort || bAbortProgress)
+            break;
+        if (!entry.isFolder)
+            continue;
+        const QString sub = F + entry.name + u'/';
+        if (isTrashFolder(sub))
+            continue;
+        // While a summary row is rechecked, a row whose folder is gone
+        // stops the descent.
+        const bool walkOn = !m_walk.rowRecheck
+                            || (m_rows.summaryRowCount() > iCurSummaryRow && iCurSummaryRow >= 0
+                                && m_rows.summaryRow(iCurSummaryRow).StateIndex != eliFolderGone);
+        if (walkOn)
+            ScanFolderForChecksumFiles(sub, bCountOnly, bReCheck || m_walk.bReCheckFailed);
+    }
+
+    std::sort(SummaryFolderList.begin(), SummaryFolderList.end());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Which file a path named when it was read, and how it looked then. A file
+// is rewritten in place only while it still matches.
+struct FileIdentity {
+    bool valid = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct FileReadResult {
+    bool ok = false;
+    QByteArray data;
+    QString errorText;  // the system's message, or why the file was refused
+    FileIdentity identity;
+};
+
+// Paths are QStrings in the form of pathFromNative, so names that are not
+// valid UTF-8 reach the file system unchanged.
+
+// Reads a whole regular file of at most maxSize bytes. Folders, FIFOs,
+// sockets and devices are refused without waiting on them, and so is a
+// file that is, or grows while it is read, larger than maxSize.
+FileReadResult readRegularFile(const QString& path, qint64 maxSize);
+
+// The first count bytes of a regular file (fewer when it is shorter).
+FileReadResult readRegularFileStart(const QString& path, qint64 count);
+
+// Writes data in place of the regular file at path through a temporary file
+// in the same folder and a rename, so that the path holds either the old or
+// the new text, never a mixture. Refused when path is a symbolic link or no
+// longer the file described by expected. The file's permission bits are kept.
+bool replaceFileAtomically(const QString& path, const QByteArray& data, const FileIdentity& expected,
+                           QString* errorText);

@@ -1,0 +1,330 @@
+#include "checksumreader.h"
+
+#include "checksumfileio.h"
+#include "linegrammar.h"
+#include "readersink.h"
+#include "rowwriters.h"
+#include "runvalues.h"
+#include "textencoding.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+void newRow(ReaderSink& sink, const QString& text, const QString& path, int image)
+{
+    sink.AddToMemo(text, path, QString(), QString(), true, false, image);
+}
+
+// The result entry in work; a caller that set no valid CurrentResultIndex
+// gets a scratch entry rather than a write out of bounds.
+tFREntry& entryInWork(tFREntry& scratch)
+{
+    if (CurrentResultIndex >= 0 && static_cast<std::size_t>(CurrentResultIndex) < RunResults.Content.size())
+        return RunResults.Content[static_cast<std::size_t>(CurrentResultIndex)];
+    return scratch;
+}
+
+QString tooManyLinesText()
+{
+    return QStringLiteral("More than %1 lines").arg(maxChecksumLines);
+}
+
+void lowerAsciiLetters(QString& s)
+{
+    for (QChar& c : s) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(static_cast<char16_t>(c.unicode() + (u'a' - u'A')));
+    }
+}
+
+QByteArray encodeStrippedText(const QString& text, bool unicode)
+{
+    // This platform's system encoding for written text is UTF-8 without mark.
+    if (!unicode)
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(2 + 2 * text.size());
+    bytes.append("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+char16_t foldCase(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// A case-insensitive order of UTF-16 units, each folded on its own, with
+// ASCII folded inline: the lines of a large checksum file are sorted without
+// a folded copy of each.
+int compareFoldingCase(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (x[i] == y[i])
+            continue;
+        const char16_t fx = foldCase(x[i]);
+        const char16_t fy = foldCase(y[i]);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
+QString StripAmpersands(const QString& s)
+{
+    QString result;
+    result.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == u'&') {
+            ++i;
+            if (i == s.size())
+                break;
+        }
+        result.append(s.at(i));
+    }
+    return result;
+}
+
+void ForceLongDirName(QString& s)
+{
+    if (s.size() > 254 && !s.startsWith(u"\\\\"))
+        s.prepend(u"\\\\?\\");
+}
+
+bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLines)
+{
+    lines.clear();
+    // Duplicates are dropped as the lines are met, so that a file of many
+    // repeated or empty lines costs no memory for them.
+    std::vector<QStringView> unique;
+    QSet<QStringView> seen;
+    auto add = [&](QStringView line) {
+        if (seen.contains(line))
+            return true;
+        if (static_cast<qsizetype>(unique.size()) >= maxLines)
+            return false;
+        seen.insert(line);
+        unique.push_back(line);
+        return true;
+    };
+
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        if (!add(text.sliced(start, i - start)))
+            return false;
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size && !add(text.sliced(start)))
+        return false;
+    seen.clear();
+
+    std::sort(unique.begin(), unique.end(), [](QStringView a, QStringView b) {
+        const int folded = compareFoldingCase(a, b);
+        return folded != 0 ? folded < 0 : a.compare(b) < 0;
+    });
+    lines.reserve(static_cast<qsizetype>(unique.size()));
+    for (const QStringView line : unique)
+        lines.append(line.toString());
+    return true;
+}
+
+bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumType byType,
+                      const ReaderOptions& options, ReaderSink& sink, const QStringList* tsChoseFilesCheckList,
+                      const QStringList* ClipboardContent)
+{
+    tFREntry scratch;
+    tFREntry& entry = entryInWork(scratch);
+    const tCHType& type = aCHTypes[byType];
+    const QString fullPath = MyFolder + myFile;
+    const QString number = QStringLiteral("(=%1=) ").arg(CurrentResultIndex + 1);
+
+    if (ClipboardContent) {
+        newRow(sink,
+               number + QStringLiteral("Parsing clipboard's content against ") + fullPath + QStringLiteral(" ... "),
+               fullPath, eliInfo);
+    } else {
+        const QString shown = ExplicitChecksumFile.isEmpty() ? fullPath : ExplicitChecksumFile;
+        newRow(sink,
+               number + QStringLiteral("Parsing The Following") + u' ' + type.sFileType + QStringLiteral(": ") + shown
+                   + QStringLiteral(" ... "),
+               fullPath, eliInfo);
+    }
+
+    ChecksumLines.clear();
+    aCSEntries.clear();
+    QString sourcePath;
+    FileIdentity sourceIdentity;
+    bool lossy = false;
+    QString readError;
+    if (ClipboardContent) {
+        if (!sortedChecksumLines(ClipboardContent->join(u'\n'), ChecksumLines))
+            readError = tooManyLinesText();
+    } else {
+        sourcePath = ExplicitChecksumFile.isEmpty() ? fullPath : ExplicitChecksumFile;
+        ExplicitChecksumFile.clear();
+        FileReadResult file = readRegularFile(sourcePath, maxChecksumFileSize);
+        if (!file.ok) {
+            readError = file.errorText;
+        } else {
+            sourceIdentity = file.identity;
+            // A text yields no line exactly when it is empty; such a text is
+            // read once more as Windows-1252.
+            DecodedText decoded = decodeChecksumText(file.data, false);
+            if (decoded.text.isEmpty() && !decoded.hadMark && decoded.encoding != TextEncoding::Windows1252)
+                decoded = decodeChecksumText(file.data, true);
+            file.data = QByteArray();
+            lossy = decoded.lossy;
+            if (!sortedChecksumLines(decoded.text, ChecksumLines))
+                readError = tooManyLinesText();
+        }
+    }
+    if (!readError.isEmpty()) {
+        const QString path = ClipboardContent ? fullPath : sourcePath;
+        newRow(sink,
+               QStringLiteral("Error, the requested file %1 could not be read ...").arg(path) + QStringLiteral(" (")
+                   + readError + u')',
+               path, eliError);
+        sink.checksumFileUnreadable(CurrentResultIndex);
+        sink.SetprCurrent(eprError);
+        ChecksumLines.clear();
+        return false;
+    }
+
+    // Lines the user left out of a recheck of chosen entries.
+    bool unchosenDropped = false;
+    if (tsChoseFilesCheckList && !tsChoseFilesCheckList->isEmpty()) {
+        const QSet<QString> unchosen(tsChoseFilesCheckList->begin(), tsChoseFilesCheckList->end());
+        const qsizetype before = ChecksumLines.size();
+        ChecksumLines.removeIf([&](const QString& line) { return unchosen.contains(line); });
+        unchosenDropped = ChecksumLines.size() != before;
+    }
+
+    CommentRegExFailed = false;
+    if (!type.sAddRegExprComment.isEmpty())
+        CommentRegEx = QRegularExpression(type.sAddRegExprComment, QRegularExpression::DotMatchesEverythingOption);
+
+    // A text that lost characters when it was decoded is treated like one
+    // with a corrupt line: it is never written back.
+    bool corrupt = lossy;
+    int ignored = 0;
+    int quotedIncomplete = 0;
+    int moreIncomplete = 0;
+    std::vector<bool> kept(static_cast<std::size_t>(ChecksumLines.size()), false);
+    for (qsizetype i = ChecksumLines.size() - 1; i >= 0; --i) {
+        const QString& line = ChecksumLines.at(i);
+        bool isComment = false;
+        if (fTextPosOK(byType, line, isComment, &sink)) {
+            kept[static_cast<std::size_t>(i)] = true;
+            continue;
+        }
+        if (isComment || line.isEmpty()) {
+            ++ignored;
+            continue;
+        }
+        corrupt = true;
+        sink.SetprCurrent(eprWarning);
+        entry.iErr = ewiWarning;
+        if (quotedIncomplete < maxIncompleteLineRows) {
+            ++quotedIncomplete;
+            const QString text =
+                QStringLiteral("Found An Incomplete Line, Maybe Checksum File is Corrupt! (Line %1: %2)")
+                    .arg(QString::number(i + 1), quoteLineForLog(line));
+            newRow(sink, text, QString(), eliWarning);
+            sink.addToWarnings(text);
+        } else {
+            ++moreIncomplete;
+        }
+    }
+    if (moreIncomplete > 0) {
+        const QString text =
+            QStringLiteral("Found %1 More Incomplete Line(s), Maybe Checksum File is Corrupt!").arg(moreIncomplete);
+        newRow(sink, text, QString(), eliWarning);
+        sink.addToWarnings(text);
+    }
+    QStringList keptLines;
+    keptLines.reserve(ChecksumLines.size());
+    for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
+        if (kept[static_cast<std::size_t>(i)])
+            keptLines.append(ChecksumLines.at(i));
+    }
+    ChecksumLines = std::move(keptLines);
+
+    aCSEntries.reserve(static_cast<std::size_t>(ChecksumLines.size()));
+    for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
+        const tCSEntry* previous = aCSEntries.empty() ? nullptr : &aCSEntries.back();
+        tCSEntry parsed = parseChecksumLine(byType, ChecksumLines.at(i), MyFolder, IsSingleHashOnly(ChecksumLines, i),
+                                            CurrentChecksumFile, previous);
+        aCSEntries.push_back(std::move(parsed));
+    }
+    KBChecksumFile = 0;
+
+    QString note = ignored > 0 ? QStringLiteral(", ") + QStringLiteral("Ignored %1 Line(s) Of Crap").arg(ignored) + u'.'
+                               : QStringLiteral(".");
+
+    // Only the file the lines were read from is ever rewritten, and only
+    // when every line it holds was seen: pasted lines and a recheck of
+    // chosen entries leave it alone.
+    const bool mayRewrite = !ClipboardContent && !unchosenDropped;
+    if (ignored > 0 && options.cbStripComments && mayRewrite) {
+        if (corrupt) {
+            newRow(sink,
+                   QStringLiteral("Saving The Stripped File Cancelled, Since There Was At Least One Corrupt Line ..."),
+                   QString(), eliWarning);
+            entry.iErr = ewiWarning;
+        } else {
+            QString text;
+            for (const QString& line : std::as_const(ChecksumLines))
+                text += line + QStringLiteral("\r\n");
+            NonAnsiTextFound = QString::fromUtf8(text.toUtf8()) != text;
+            if (options.cbStripCreateToLowerCase) {
+                lowerAsciiLetters(text);
+                for (QString& line : ChecksumLines)
+                    lowerAsciiLetters(line);
+            }
+            note.clear();
+            newRow(sink,
+                   QStringLiteral("Removed %1 Line(s) Of Crap").arg(ignored)
+                       + QStringLiteral(", Saving The Stripped File Now ..."),
+                   sourcePath, eliInfo);
+            const QByteArray bytes = encodeStrippedText(text, options.cbSaveUnicode || NonAnsiTextFound);
+            if (replaceFileAtomically(sourcePath, bytes, sourceIdentity, nullptr)) {
+                entry.sStripped = StripAmpersands(options.yesText);
+            } else {
+                newRow(sink,
+                       QStringLiteral("Error While Saving The Stripped File %1 ...")
+                           .arg(QFileInfo(sourcePath).fileName()),
+                       sourcePath, eliWarning);
+                entry.iErr = ewiWarning;
+            }
+        }
+    }
+
+    newRow(sink, QStringLiteral("Parsed %1 Line(s) Of Filename/Checksum Info").arg(aCSEntries.size()) + note, QString(),
+           eliInfo);
+    entry.iGesamt = static_cast<int>(aCSEntries.size());
+    entry.ChecksumContent = ChecksumLines;
+    ChecksumLines.clear();
+    return true;
+}

@@ -1,0 +1,95 @@
+#include "folderlisting.h"
+
+#include "nativepath.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool isHiddenName(const QString& name)
+{
+    return name.startsWith(u'.');
+}
+
+std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool withHidden)
+{
+    const std::string native = nativePath(folder);
+    const int dirFd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    while (const dirent* d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        FolderEntry entry;
+        entry.name = pathFromNative(d->d_name);
+        if (!withHidden && isHiddenName(entry.name))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;  // gone since it was listed
+        if (S_ISLNK(st.st_mode)) {
+            entry.isSymlink = true;
+            if (::fstatat(dirFd, d->d_name, &st, 0) != 0)
+                continue;  // a dangling link is neither a file nor a folder
+        }
+        entry.isFolder = S_ISDIR(st.st_mode);
+        entry.isRegularFile = S_ISREG(st.st_mode);
+        entry.device = static_cast<std::uint64_t>(st.st_dev);
+        entry.inode = static_cast<std::uint64_t>(st.st_ino);
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+namespace {
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+QString userTrashFolder()
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return withoutTrailingSlash(dataHome) + QStringLiteral("/Trash");
+}
+
+}  // namespace
+
+bool isTrashFolder(const QString& folder)
+{
+    const QString path = withoutTrailingSlash(folder);
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (name == QStringLiteral(".Trash") || name.startsWith(QStringLiteral(".Trash-")))
+        return true;
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> self = folderIdentity(path);
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> trash = folderIdentity(userTrashFolder());
+    return self && trash && *self == *trash;
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> folderIdentity(const QString& folder)
+{
+    struct stat st {};
+    if (::stat(nativePath(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return std::make_pair(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+}

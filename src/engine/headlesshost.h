@@ -1,0 +1,31 @@
+#pragma once
+
+#include "runhost.h"
+
+#include <QElapsedTimer>
+
+// A host without a user: it answers no question, never sleeps and has no
+// window to show. Tools and tests use it; a scripted test host builds on it.
+class HeadlessHost : public RunHost {
+public:
+    HeadlessHost();
+
+    void ProcessMessages() override {}
+    void Sleep(unsigned) override {}
+    qint64 tickCount() override;
+    int askQuestion(const QString&, TMsgDlgType, TMsgDlgButtons, bool) override { return mrNone; }
+    void beep() override {}
+    void alert() override {}
+    void closeApplication() override { m_closeRequested = true; }
+    void UpdateStatusbar() override {}
+    void runningChanged(bool) override {}
+    void pausedChanged(bool) override {}
+    void resetCaption() override {}
+
+    // The run asked to close the program (the auto-close count-down ran out).
+    bool closeRequested() const { return m_closeRequested; }
+
+private:
+    QElapsedTimer m_clock;
+    bool m_closeRequested = false;
+};

@@ -1,0 +1,189 @@
+#include "inivalues.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr QChar kQuote = QChar(0x00FF);
+
+bool isListSeparator(QChar c)
+{
+    return c == u',' || c.unicode() <= 32;
+}
+
+}  // namespace
+
+IniValues IniValues::fromText(QByteArrayView text)
+{
+    IniValues ini;
+    QString current;
+    bool inSection = false;
+    QString whole = QString::fromUtf8(text);
+    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    whole.replace(u'\r', u'\n');
+    const QStringList lines = whole.split(u'\n');
+    for (const QString& rawLine : lines) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.lastIndexOf(u']');
+            if (close <= 0) {
+                inSection = false;
+                continue;
+            }
+            current = line.mid(1, close - 1);
+            inSection = true;
+            ini.sectionFor(current);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inSection || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (key.isEmpty())
+            continue;
+        if (!ini.value(current, key).has_value())
+            ini.setValue(current, key, line.mid(eq + 1).trimmed());
+    }
+    return ini;
+}
+
+std::optional<IniValues> IniValues::fromFile(const QString& path, QString* errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray data = file.read(maxFileSize + 1);
+    if (data.size() > maxFileSize) {
+        if (errorText)
+            *errorText = QStringLiteral("the file is larger than %1 bytes").arg(maxFileSize);
+        return std::nullopt;
+    }
+    return fromText(data);
+}
+
+bool IniValues::applyOverride(const QString& assignment)
+{
+    const qsizetype slash = assignment.indexOf(u'/');
+    const qsizetype eq = assignment.indexOf(u'=', slash + 1);
+    if (slash <= 0 || eq < 0 || eq == slash + 1)
+        return false;
+    setValue(assignment.left(slash), assignment.mid(slash + 1, eq - slash - 1), assignment.mid(eq + 1));
+    return true;
+}
+
+void IniValues::setValue(const QString& section, const QString& key, const QString& value)
+{
+    Section& s = sectionFor(section);
+    for (Key& k : s.keys) {
+        if (k.name.compare(key, Qt::CaseInsensitive) == 0) {
+            k.value = value;
+            return;
+        }
+    }
+    s.keys.append(Key{key, value});
+}
+
+const IniValues::Section* IniValues::findSection(const QString& section) const
+{
+    for (const Section& s : m_sections) {
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+IniValues::Section& IniValues::sectionFor(const QString& section)
+{
+    for (Section& s : m_sections) {
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
+            return s;
+    }
+    m_sections.append(Section{section, {}});
+    return m_sections.last();
+}
+
+bool IniValues::sectionExists(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
+
+std::optional<QString> IniValues::value(const QString& section, const QString& key) const
+{
+    const Section* s = findSection(section);
+    if (!s)
+        return std::nullopt;
+    for (const Key& k : s->keys) {
+        if (k.name.compare(key, Qt::CaseInsensitive) == 0)
+            return k.value;
+    }
+    return std::nullopt;
+}
+
+QString IniValues::readString(const QString& section, const QString& key, const QString& def) const
+{
+    return value(section, key).value_or(def);
+}
+
+int IniValues::readInteger(const QString& section, const QString& key, int def) const
+{
+    const std::optional<QString> text = value(section, key);
+    if (!text)
+        return def;
+    bool ok = false;
+    const int number = text->toInt(&ok, 10);
+    return ok ? number : def;
+}
+
+bool IniValues::readBool(const QString& section, const QString& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+QStringList IniValues::readStringList(const QString& section, const QString& key, const QStringList& def) const
+{
+    const std::optional<QString> text = value(section, key);
+    return text ? splitDelimitedList(*text) : def;
+}
+
+QStringList splitDelimitedList(const QString& text)
+{
+    QStringList items;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i].unicode() <= 32)
+            ++i;
+        if (i >= n)
+            break;
+        QString item;
+        if (text[i] == kQuote) {
+            ++i;
+            while (i < n) {
+                if (text[i] == kQuote) {
+                    if (i + 1 < n && text[i + 1] == kQuote) {
+                        item += kQuote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            while (i < n && !isListSeparator(text[i]))
+                item += text[i++];
+        }
+        items.append(item);
+        while (i < n && text[i].unicode() <= 32)
+            ++i;
+        if (i < n && text[i] == u',')
+            ++i;
+    }
+    return items;
+}

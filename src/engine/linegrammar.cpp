@@ -1,0 +1,259 @@
+#include "linegrammar.h"
+
+#include "readersink.h"
+#include "rowwriters.h"
+#include "runvalues.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// A whole SFV line of this text is a comment.
+const QString kSfvSeparatorLine = QStringLiteral("G/----");
+
+bool mustEscape(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || c == 0x200E
+        || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void appendEscaped(QString& out, char16_t c)
+{
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const int width = c < 0x100 ? 2 : 4;
+    out.append(c < 0x100 ? u"\\x" : u"\\u");
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4)
+        out.append(QChar(digits[(c >> shift) & 0xF]));
+}
+
+// Drops blanks and control characters around a checksum, so that a TAB or
+// other stray character at a line's end does not spoil the comparison.
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s.at(begin).unicode() <= u' ')
+        ++begin;
+    while (end > begin && s.at(end - 1).unicode() <= u' ')
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+bool isCompleteSfvLine(const QString& line)
+{
+    // The name takes at least one character before the first blank, and the
+    // last blank is followed by exactly the eight characters of a CRC.
+    return line.indexOf(u' ') >= 1 && line.lastIndexOf(u' ') == line.size() - 9;
+}
+
+void useCommentExpression(const QString& pattern)
+{
+    if (CommentRegEx.pattern() == pattern
+        && CommentRegEx.patternOptions() == QRegularExpression::DotMatchesEverythingOption)
+        return;
+    CommentRegEx = QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
+    CommentRegExFailed = false;
+}
+
+}  // namespace
+
+QString quoteLineForLog(const QString& line)
+{
+    qsizetype length = line.size();
+    const bool cut = length > maxQuotedLineLength;
+    if (cut) {
+        length = maxQuotedLineLength;
+        if (line.at(length - 1).isHighSurrogate())
+            --length;
+    }
+    QString quoted;
+    quoted.reserve(length + 3);
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = line.at(i).unicode();
+        if (mustEscape(c))
+            appendEscaped(quoted, c);
+        else
+            quoted.append(QChar(c));
+    }
+    if (cut)
+        quoted.append(u"...");
+    return quoted;
+}
+
+bool NotHexDigit(const QString& s)
+{
+    if (s.isEmpty())
+        return true;
+    const char16_t c = s.at(0).unicode();
+    return !((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'));
+}
+
+bool IsInvalidFileNameChar(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    switch (s.at(0).unicode()) {
+    case u'"':
+    case u'*':
+    case u'<':
+    case u'>':
+    case u'?':
+    case u'|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSingleHashOnly(const QStringList& list, qsizetype i)
+{
+    return list.size() == 1 && i == 0 && !list.at(0).contains(u' ');
+}
+
+qsizetype LastPos(const QString& substr, const QString& text)
+{
+    if (substr.isEmpty())
+        return 0;
+    return text.lastIndexOf(substr) + 1;
+}
+
+bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, ReaderSink* sink)
+{
+    if (textf.isEmpty())
+        return false;
+    if (textf.size() > maxChecksumLineLength) {
+        bIsCommentLine = false;
+        return false;
+    }
+    const tCHType& type = aCHTypes[m];
+    const QChar first = textf.at(0);
+    bool result;
+    if (m == ecsSFV) {
+        bIsCommentLine = first == type.CommentChar || IsInvalidFileNameChar(textf) || textf == kSfvSeparatorLine;
+        result = !bIsCommentLine && isCompleteSfvLine(textf);
+    } else {
+        bIsCommentLine = first == type.CommentChar || NotHexDigit(QString(first.toLower()));
+        result = !bIsCommentLine;
+    }
+
+    if (type.sAddRegExprComment.isEmpty() || CommentRegExFailed)
+        return result;
+    useCommentExpression(type.sAddRegExprComment);
+    if (!CommentRegEx.isValid()) {
+        if (sink) {
+            sink->AddToMemo(QStringLiteral("The following RegEx-error occurred: %1").arg(CommentRegEx.errorString()),
+                            QString(), QString(), QString(), true, false, eliWarning);
+        }
+        CommentRegExFailed = true;
+        return result;
+    }
+    if (CommentRegEx.match(textf).hasMatch()) {
+        bIsCommentLine = true;
+        if (sink) {
+            const QString text =
+                QStringLiteral("Removed The Following Line, Since It Matches Your Regular Expression (%1): %2")
+                    .arg(type.sAddRegExprComment, quoteLineForLog(textf));
+            sink->AddToMemo(text, QString(), QString(), QString(), true, false, eliInfo);
+        }
+    }
+    // With an expression in force only the comment test decides, so an SFV
+    // line without its eight-character CRC is taken as an entry.
+    return !bIsCommentLine;
+}
+
+namespace {
+
+struct LineViews {
+    QStringView name;
+    QStringView crc;  // surrounding blanks already removed
+};
+
+LineViews splitViews(eChecksumType m, QStringView line)
+{
+    LineViews views;
+    if (m == ecsSFV) {
+        const QString& separator = aCHTypes[m].sSeparation;
+        const qsizetype p = separator.isEmpty() ? 0 : line.lastIndexOf(separator) + 1;
+        views.name = line.first(std::max<qsizetype>(p - 1, 0));
+        views.crc = trimBlanks(line.sliced(p));
+        return views;
+    }
+    // A digest holds no blank, so the separator starts at the first blank;
+    // a name may hold " *" or two blanks of its own.
+    qsizetype p = 0;  // 1-based position of the separator
+    qsizetype n = 2;  // its length
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank >= 0) {
+        const QStringView after = line.sliced(blank);
+        if (after.startsWith(u" *") || after.startsWith(u"  ")) {
+            p = blank + 1;
+        } else if (m == ecsMD5) {
+            p = blank + 1;
+            n = 1;
+        }
+    } else if (m == ecsMD5) {
+        n = 1;
+    }
+    views.name = line.sliced(std::min<qsizetype>(p + n - 1, line.size()));
+    views.crc = p > 0 ? trimBlanks(line.first(p - 1)) : QStringView();
+    return views;
+}
+
+// Whether dirname is MyFolder followed by the listed folders, "\" read as "/".
+bool isFolderOf(const QString& dirname, const QString& MyFolder, QStringView folders)
+{
+    if (dirname.size() != MyFolder.size() + folders.size() || !dirname.startsWith(MyFolder))
+        return false;
+    const QStringView tail = QStringView(dirname).sliced(MyFolder.size());
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QChar c = folders.at(i) == u'\\' ? QChar(u'/') : folders.at(i);
+        if (tail.at(i) != c)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ChecksumLineParts splitChecksumLine(eChecksumType m, const QString& line, bool singleHashOnly,
+                                    const QString& checksumFilePath)
+{
+    const LineViews views = splitViews(m, line);
+    ChecksumLineParts parts{views.name.toString(), views.crc.toString()};
+    if (m != ecsSFV && singleHashOnly) {
+        parts.sName = QFileInfo(checksumFilePath).completeBaseName();
+        if (parts.sCRC.isEmpty())
+            parts.sCRC = line;
+    }
+    return parts;
+}
+
+tCSEntry parseChecksumLine(eChecksumType m, const QString& line, const QString& MyFolder, bool singleHashOnly,
+                           const QString& checksumFilePath, const tCSEntry* previous)
+{
+    const LineViews views = splitViews(m, line);
+    tCSEntry entry;
+    if (m != ecsSFV && singleHashOnly) {
+        entry.sDirname = MyFolder;
+        entry.sFilename = QFileInfo(checksumFilePath).completeBaseName();
+        entry.sCRC = views.crc.isEmpty() ? line : views.crc.toString();
+        return entry;
+    }
+    entry.sCRC = views.crc.toString();
+    const qsizetype slash = std::max(views.name.lastIndexOf(u'\\'), views.name.lastIndexOf(u'/'));
+    entry.sFilename = views.name.sliced(slash + 1).toString();
+    if (slash < 0) {
+        entry.sDirname = MyFolder;
+        return entry;
+    }
+    // Sorted entries mostly share their folder with the entry before, and
+    // then share its text too.
+    const QStringView folders = views.name.first(slash + 1);
+    if (previous && isFolderOf(previous->sDirname, MyFolder, folders)) {
+        entry.sDirname = previous->sDirname;
+        return entry;
+    }
+    entry.sDirname = MyFolder + folders.toString().replace(u'\\', u'/');
+    return entry;
+}

@@ -1,0 +1,13 @@
+#include "systemcritical.h"
+
+void TSystemCritical::SetIsCritical(bool Value)
+{
+    if (Value == FIsCritical)
+        return;
+    FIsCritical = Value;
+    ApplyExecutionState(Value);
+}
+
+void TSystemCritical::ApplyExecutionState(bool)
+{
+}

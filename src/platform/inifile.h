@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A settings file in the INI form: "[Section]" lines, each followed by
+// "Key=Value" lines. Section and key names are found ignoring letter case
+// and keep the case they were first written with; values are text.
+//
+// The whole file is held in memory, line by line, so that a save changes
+// nothing but the lines whose values were written: comments, blank lines,
+// spacing, the byte-order mark and the line ends of the file stay as they
+// were, and a file saved without changes is the same file byte for byte.
+//
+// With autoSave on, every write reaches the disk at once; with it off, the
+// writes collect in memory until save(). Either way the file is replaced
+// atomically, so a crash or a full disk never leaves half a settings file.
+//
+// The file is outside input: malformed lines are kept but never read, a file
+// larger than maxFileSize is not read at all, and text that is not UTF-8 is
+// read as Windows-1252.
+class TIniFile {
+public:
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+
+    // Reads the file when it exists. A missing file is no error: it comes
+    // into being with the first save.
+    explicit TIniFile(const QString& fileName, bool autoSave = true);
+
+    const QString& FileName() const { return m_fileName; }
+
+    bool autoSave() const { return m_autoSave; }
+    // Switching autoSave on does not save what is pending; call save().
+    void setAutoSave(bool on) { m_autoSave = on; }
+
+    // Whether something was written since the last load or save.
+    bool isModified() const { return m_modified; }
+
+    // Writes the file when something changed. False with errorString() set
+    // when the file could not be written; the changes stay pending then.
+    bool save();
+
+    // Why the file could not be read or written last; empty when it could.
+    const QString& errorString() const { return m_errorString; }
+
+    // The file's text as save() writes it.
+    QByteArray toText() const;
+
+    bool SectionExists(const QString& Section) const;
+    bool ValueExists(const QString& Section, const QString& Ident) const;
+    // The section names, each once, in file order.
+    QStringList ReadSections() const;
+    // The key names of a section, each once, in file order.
+    QStringList ReadSection(const QString& Section) const;
+
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
+    // Decimal text with an optional sign, or hexadecimal after "$" or "0x"
+    // (up to 8 digits, as a 32-bit pattern); anything else gives Default.
+    int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
+    // Stored as an integer, any number but 0 meaning true; Default when the
+    // value is not a number.
+    bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
+    // Stored as "yyyy-MM-dd"; Default when the value is not a valid date in
+    // that form.
+    QDate ReadDate(const QString& Section, const QString& Ident, const QDate& Default) const;
+
+    // Each write returns false when the name cannot be stored (empty, or
+    // holding a line break, a "]" in a section name, a "=" in a key name) or,
+    // with autoSave on, when saving fails. A line break in a value is written
+    // as a blank, since a value is one line. A value whose outer blanks or
+    // quotes the reading would remove is written in double quotes, so it
+    // reads back exactly.
+    bool WriteString(const QString& Section, const QString& Ident, const QString& Value);
+    bool WriteInteger(const QString& Section, const QString& Ident, int Value);
+    bool WriteBool(const QString& Section, const QString& Ident, bool Value);
+    bool WriteDate(const QString& Section, const QString& Ident, const QDate& Value);
+
+    // Removes every section of that name with all its lines.
+    bool EraseSection(const QString& Section);
+    bool DeleteKey(const QString& Section, const QString& Ident);
+
+private:
+    enum class LineKind { Other, Section, Key };
+
+    struct Line {
+        QString text;       // as read, without its line end
+        QString lineEnd;    // "\n", "\r\n", "\r", or empty for a last line without one
+        LineKind kind = LineKind::Other;
+        QString name;       // section or key name as written
+        QString value;      // a key's value as it reads
+    };
+
+    // A section's header (absent for the lines before the first section)
+    // and the lines up to the next header.
+    struct Section {
+        bool hasHeader = false;
+        bool reachable = false;  // a well-formed header with a name
+        Line header;
+        QList<Line> lines;
+        QHash<QString, qsizetype> keyIndex;  // folded key name -> first line
+    };
+
+    void load();
+    void parse(const QString& text);
+    void rebuildIndex();
+    static void indexKeys(Section& section);
+    static QString fold(const QString& name) { return name.toCaseFolded(); }
+
+    const Line* findKey(const QString& Section, const QString& Ident) const;
+    Line* findKey(const QString& Section, const QString& Ident);
+    Section& appendSection(const QString& Section);
+    bool afterChange();
+
+    QString m_fileName;
+    bool m_autoSave = true;
+    bool m_modified = false;
+    bool m_hadBom = false;
+    QString m_newLineEnd = QStringLiteral("\n");
+    QString m_errorString;
+    QList<Section> m_sections;                    // [0] holds the lines before the first header
+    QHash<QString, QList<qsizetype>> m_sectionIndex;  // folded name -> reachable sections, in order
+};

@@ -1,0 +1,177 @@
+#include "badmissingmodel.h"
+
+#include "rowwriters.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* captions[BadMissingModel::columnCountValue] = {
+    "Filepath", "Extension", "Calculated", "Expected", "SFV-File", "Failed/Missing",
+};
+
+}  // namespace
+
+BadMissingModel::BadMissingModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+QString BadMissingModel::columnCaption(int id)
+{
+    return id >= 0 && id < columnCountValue ? QString::fromLatin1(captions[id]) : QString();
+}
+
+QString BadMissingModel::kindText(eBMFResult kind)
+{
+    switch (kind) {
+    case ebmfMissing:
+        return QStringLiteral("Missing");
+    case ebmfSkipped:
+        return QStringLiteral("Skipped");
+    default:
+        return QStringLiteral("Failed");
+    }
+}
+
+QString BadMissingModel::extensionOf(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
+        return {};
+    return path.mid(dot);
+}
+
+void BadMissingModel::AddToMemoBMF(const QString& myDir, const QString& myFile, const QString& myeCRC,
+                                   const QString& mycCRC, eBMFResult iErrorType, const QString& sfvFile)
+{
+    const QString path = myDir + myFile;
+    const bool failed = iErrorType != ebmfMissing && iErrorType != ebmfSkipped;
+    BadMissingRow row;
+    row.Caption = path;
+    row.SubItems = {extensionOf(path), mycCRC, myeCRC, sfvFile, kindText(iErrorType)};
+    row.StateIndex = failed ? eliFileBad : eliFileMissing;
+
+    // Two paths that differ only in letter case are two files here, so they keep two rows.
+    const int found = FindListItemByColumn(path, colFilepath);
+    int written = found;
+    if (found >= 0) {
+        m_rows[found] = row;
+        emit dataChanged(index(found, 0), index(found, columnCountValue - 1));
+    } else {
+        written = static_cast<int>(m_rows.size());
+        beginInsertRows(QModelIndex(), written, written);
+        m_rows.append(row);
+        endInsertRows();
+    }
+    emit rowWritten(written);
+}
+
+int BadMissingModel::FindListItemByColumn(const QString& text, int column) const
+{
+    if (text.isEmpty() || column < 0 || column >= columnCountValue)
+        return -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (cellText(i, column) == text)
+            return i;
+    }
+    return -1;
+}
+
+template <typename Keep>
+void BadMissingModel::removeSelected(const QList<int>& selectedRows, Keep keep)
+{
+    QList<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const int row : rows) {
+        if (row >= 0 && row < m_rows.size() && !keep(m_rows.at(row)))
+            removeRows(row, 1);
+    }
+}
+
+void BadMissingModel::RemoveSelectedBMFs(const QList<int>& selectedRows)
+{
+    removeSelected(selectedRows, [](const BadMissingRow& row) {
+        // A row read from a saved list in another language still counts as
+        // failed through its state image.
+        const bool failed =
+            row.SubItems[colKind - 1] == kindText(ebmfFailed) || row.StateIndex == eliFileBad;
+        return failed || !QFileInfo(row.Caption).isFile();
+    });
+}
+
+void BadMissingModel::removeSelectedRows(const QList<int>& selectedRows)
+{
+    removeSelected(selectedRows, [](const BadMissingRow&) { return false; });
+}
+
+void BadMissingModel::appendRow(const BadMissingRow& row)
+{
+    const int added = static_cast<int>(m_rows.size());
+    beginInsertRows(QModelIndex(), added, added);
+    m_rows.append(row);
+    endInsertRows();
+}
+
+void BadMissingModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+QString BadMissingModel::cellText(int row, int id) const
+{
+    if (row < 0 || row >= m_rows.size() || id < 0 || id >= columnCountValue)
+        return {};
+    const BadMissingRow& r = m_rows.at(row);
+    return id == colFilepath ? r.Caption : r.SubItems[id - 1];
+}
+
+int BadMissingModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int BadMissingModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columnCountValue;
+}
+
+QVariant BadMissingModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole)
+        return cellText(index.row(), index.column());
+    if (role == StateImageRole)
+        return m_rows.at(index.row()).StateIndex;
+    return {};
+}
+
+QVariant BadMissingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCountValue)
+        return columnCaption(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags BadMissingModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool BadMissingModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}

@@ -1,0 +1,203 @@
+#include "progresslogmodel.h"
+
+#include "formatsettings.h"
+
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+namespace {
+
+const QString productName = QStringLiteral("Zandel");
+
+QString escapedControlCharacters(const QString& caption)
+{
+    QString line;
+    line.reserve(caption.size());
+    for (const QChar c : caption) {
+        const char16_t code = c.unicode();
+        if ((code < 0x20 && code != u'\t') || code == 0x7F)
+            line += QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+}  // namespace
+
+ProgressLogModel::ProgressLogModel(const FormatSettings& formats, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_formats(formats)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void ProgressLogModel::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, const QString& sCRCCalc,
+                                 const QString& sCRCExpt, bool bAddLine, bool bClearLine, int iErr)
+{
+    while (m_rows.size() > maxRowsBeforeAdd)
+        removeFirstRow();
+
+    QString stamp;
+    if (!sComment.isEmpty()) {
+        const QDateTime now = m_clock();
+        stamp = m_formats.formatDate(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"))
+              + QStringLiteral(": ");
+    }
+
+    if (bAddLine || m_rows.isEmpty()) {
+        const int previous = static_cast<int>(m_rows.size()) - 1;
+        const int added = previous + 1;
+        beginInsertRows(QModelIndex(), added, added);
+        m_rows.append(Row{stamp, sComment, sPath, sCRCCalc, sCRCExpt, iErr});
+        endInsertRows();
+        if (previous >= 0)
+            emit dataChanged(index(previous), index(previous), {NewestRole});
+        emit written(Edit::Add, added, sComment);
+        return;
+    }
+
+    const int lastIndex = static_cast<int>(m_rows.size()) - 1;
+    Row& last = m_rows.last();
+    Edit edit = Edit::Append;
+    if (bClearLine) {
+        last.stamp = stamp;
+        last.text = sComment;
+        edit = Edit::Replace;
+    } else {
+        last.text += sComment;
+    }
+    last.path = sPath;
+    if (!sCRCCalc.isEmpty())
+        last.calculated = sCRCCalc;
+    if (!sCRCExpt.isEmpty())
+        last.expected = sCRCExpt;
+    last.image = iErr;
+    emit dataChanged(index(lastIndex), index(lastIndex));
+    emit written(edit, lastIndex, sComment);
+}
+
+void ProgressLogModel::removeFirstRow()
+{
+    const QString text = m_rows.first().text;
+    beginRemoveRows(QModelIndex(), 0, 0);
+    m_rows.removeFirst();
+    endRemoveRows();
+    emit written(Edit::Remove, 0, text);
+}
+
+void ProgressLogModel::removeLastRow()
+{
+    if (m_rows.isEmpty())
+        return;
+    const int lastIndex = static_cast<int>(m_rows.size()) - 1;
+    const QString text = m_rows.last().text;
+    beginRemoveRows(QModelIndex(), lastIndex, lastIndex);
+    m_rows.removeLast();
+    endRemoveRows();
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(lastIndex - 1), index(lastIndex - 1), {NewestRole});
+    emit written(Edit::Remove, lastIndex, text);
+}
+
+void ProgressLogModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+QString ProgressLogModel::lastCaption() const
+{
+    return m_rows.isEmpty() ? QString() : m_rows.last().caption();
+}
+
+QString ProgressLogModel::savedLogText() const
+{
+    QString text;
+    for (const Row& row : m_rows)
+        text += escapedControlCharacters(row.caption()) + QStringLiteral("\r\n");
+    return text;
+}
+
+bool ProgressLogModel::WriteLogFile(const QString& FileName, QString* errorText) const
+{
+    QSaveFile file(FileName);
+    const QByteArray bytes = savedLogText().toUtf8();
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok && errorText)
+        *errorText = file.errorString();
+    return ok;
+}
+
+int ProgressLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant ProgressLogModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row& row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.caption();
+    case StampRole:
+        return row.stamp;
+    case TextRole:
+        return row.text;
+    case PathRole:
+        return row.path;
+    case CalculatedRole:
+        return row.calculated;
+    case ExpectedRole:
+        return row.expected;
+    case ImageRole:
+        return row.image;
+    case NewestRole:
+        return index.row() == m_rows.size() - 1;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ProgressLogModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QHash<int, QByteArray> ProgressLogModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(StampRole, "stamp");
+    names.insert(TextRole, "text");
+    names.insert(PathRole, "path");
+    names.insert(CalculatedRole, "calculated");
+    names.insert(ExpectedRole, "expected");
+    names.insert(ImageRole, "image");
+    names.insert(NewestRole, "newest");
+    return names;
+}
+
+QString proposedLogFileName(const QDateTime& when)
+{
+    return productName + QLatin1Char('.') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
+         + QStringLiteral(".log");
+}
+
+QString RandomFileStr(int StrLen)
+{
+    static constexpr char characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QString text;
+    for (int i = 0; i < StrLen; ++i)
+        text += QLatin1Char(characters[QRandomGenerator::global()->bounded(62)]);
+    return text;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class FormatSettings;
+
+// The progress log: one row per event, each with its time stamp, its text,
+// an eLogImage value and the file, calculated and expected digest it is
+// about. The newest row carries the marker. Rows are only ever added,
+// changed at the end or trimmed at the start, so the log never grows past
+// 5001 rows.
+class ProgressLogModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        StampRole = Qt::UserRole + 1,  // date, blank, "hh:nn:ss", ": "; empty for a row without stamp
+        TextRole,                      // the row's text without its stamp
+        PathRole,                      // the file or folder the row is about, or empty
+        CalculatedRole,                // the calculated digest, or empty
+        ExpectedRole,                  // the expected digest, or empty
+        ImageRole,                     // an eLogImage value (int)
+        NewestRole,                    // true on the newest row only
+    };
+
+    enum class Edit {
+        Add,
+        Append,
+        Replace,
+        Remove,
+    };
+    Q_ENUM(Edit)
+
+    struct Row {
+        QString stamp;
+        QString text;
+        QString path;
+        QString calculated;
+        QString expected;
+        int image = -1;
+
+        QString caption() const { return stamp + text; }
+    };
+
+    // A new row finds at most this many rows before it.
+    static constexpr int maxRowsBeforeAdd = 5000;
+
+    explicit ProgressLogModel(const FormatSettings& formats, QObject* parent = nullptr);
+
+    // The clock of the time stamps; the current local time unless replaced.
+    void setClock(std::function<QDateTime()> clock);
+
+    void AddToMemo(const QString& sComment, const QString& sPath, const QString& sCRCCalc, const QString& sCRCExpt,
+                   bool bAddLine, bool bClearLine, int iErr);
+    void removeLastRow();
+    void clear();
+
+    const Row& row(int index) const { return m_rows.at(index); }
+    QString lastCaption() const;
+
+    // The saved log: every caption, oldest first, each ended by CR LF.
+    // Control characters inside a caption are written as "\xHH", so every
+    // row stays one line.
+    QString savedLogText() const;
+    // Writes savedLogText() as UTF-8, replacing FileName only once the whole
+    // text is written. False with the reason in errorText on failure.
+    bool WriteLogFile(const QString& FileName, QString* errorText = nullptr) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    // Every change of a row as it happens. comment is the text added,
+    // appended or put in place (without stamp), or the text of the removed row.
+    void written(ProgressLogModel::Edit edit, int row, const QString& comment);
+
+private:
+    void removeFirstRow();
+
+    const FormatSettings& m_formats;
+    std::function<QDateTime()> m_clock;
+    QList<Row> m_rows;
+};
+
+// A proposed name for a saved log: "Zandel.yyyy-mm-dd hh-nn-ss.log".
+QString proposedLogFileName(const QDateTime& when);
+
+// StrLen characters drawn at random from 0-9, A-Z and a-z, for proposed
+// names of saved lists and exported files.
+QString RandomFileStr(int StrLen);

@@ -1,0 +1,215 @@
+#include "engineharness.h"
+#include "testtree.h"
+
+#include "checkaccounting.h"
+#include "folderlisting.h"
+#include "nativepath.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The checksum files a run took up, relative to the tree, in order.
+QStringList checkedFiles(const TestTree& tree)
+{
+    QStringList files;
+    for (int i = 0; i < RunResults.iaFileLen; ++i)
+        files << RunResults.Content[static_cast<std::size_t>(i)].sSFVFilename.mid(tree.path().size());
+    return files;
+}
+
+void writeGoodSfv(const TestTree& tree, const QString& rel)
+{
+    const QString folder = rel.left(rel.lastIndexOf(u'/') + 1);
+    tree.write(folder + QStringLiteral("f.bin"), "abc");
+    tree.write(rel, "f.bin 352441C2\n");
+}
+
+TEST(FolderWalkTest, VisitsTypesInTableOrderAndEntriesSortedByName)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("b.sfv"));
+    writeGoodSfv(tree, QStringLiteral("a.sfv"));
+    tree.write(QStringLiteral("z.md5"), "900150983cd24fb0d6963f7d28e17f72 *f.bin\n");
+    writeGoodSfv(tree, QStringLiteral("sub2/x.sfv"));
+    writeGoodSfv(tree, QStringLiteral("sub1/x.sfv"));
+    EngineHarness h;
+    h.check({tree.path()});
+    EXPECT_EQ(checkedFiles(tree), (QStringList{QStringLiteral("a.sfv"), QStringLiteral("b.sfv"), QStringLiteral("z.md5"),
+                                               QStringLiteral("sub1/x.sfv"), QStringLiteral("sub2/x.sfv")}));
+}
+
+TEST(FolderWalkTest, MainExtensionsIgnoreCaseAdditionalOnesMatchExactly)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("a.SFV"));
+    writeGoodSfv(tree, QStringLiteral("b.crc"));
+    writeGoodSfv(tree, QStringLiteral("c.CRC"));
+    EngineHarness h;
+    h.check({tree.path()});
+    EXPECT_EQ(checkedFiles(tree), (QStringList{QStringLiteral("a.SFV"), QStringLiteral("b.crc")}));
+}
+
+TEST(FolderWalkTest, ADisabledTypesAdditionalExtensionsAreStillSearched)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("a.sfv"));
+    writeGoodSfv(tree, QStringLiteral("b.crc"));
+    EngineHarness h;
+    aCHTypes[ecsSFV].bEnabled = false;
+    h.check({tree.path()});
+    EXPECT_EQ(checkedFiles(tree), QStringList{QStringLiteral("b.crc")});
+}
+
+TEST(FolderWalkTest, HiddenFilesAndFoldersFollowTheOption)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral(".hidden/x.sfv"));
+    writeGoodSfv(tree, QStringLiteral("shown/.y.sfv"));
+    writeGoodSfv(tree, QStringLiteral("shown/z.sfv"));
+    {
+        EngineHarness h;
+        h.check({tree.path()});
+        EXPECT_EQ(checkedFiles(tree), (QStringList{QStringLiteral(".hidden/x.sfv"), QStringLiteral("shown/.y.sfv"),
+                                                   QStringLiteral("shown/z.sfv")}));
+    }
+    {
+        EngineHarness h;
+        h.options.cbDontCheckHiddenFilesFolders = true;
+        h.check({tree.path()});
+        EXPECT_EQ(checkedFiles(tree), QStringList{QStringLiteral("shown/z.sfv")});
+        EXPECT_EQ(FileSearchAttr, fileSearchWithoutHidden);
+    }
+}
+
+TEST(FolderWalkTest, LinkedFoldersNeverLoop)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("a/x.sfv"));
+    ASSERT_TRUE(tree.symlink(QStringLiteral(".."), QStringLiteral("a/up")));
+    ASSERT_TRUE(tree.symlink(tree.path(QStringLiteral("a")), QStringLiteral("b")));
+    EngineHarness h;
+    h.check({tree.path()});
+    EXPECT_EQ(checkedFiles(tree), QStringList{QStringLiteral("a/x.sfv")});
+    EXPECT_FALSE(h.engine.Running());
+}
+
+TEST(FolderWalkTest, TrashFoldersAreNeverEntered)
+{
+    TestTree tree;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.path(QStringLiteral("share"))));
+    writeGoodSfv(tree, QStringLiteral("share/Trash/files/old/x.sfv"));
+    writeGoodSfv(tree, QStringLiteral(".Trash-1000/files/y.sfv"));
+    writeGoodSfv(tree, QStringLiteral("disk/.Trash/z.sfv"));
+    writeGoodSfv(tree, QStringLiteral("kept/k.sfv"));
+    EngineHarness h;
+    h.check({tree.path()});
+    EXPECT_EQ(checkedFiles(tree), QStringList{QStringLiteral("kept/k.sfv")});
+    if (hadDataHome)
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+// A folder dropped on a summary list that already has rows is still walked
+// into its sub-folders.
+TEST(FolderWalkTest, DroppedFolderIsWalkedWhenTheSummaryHasRows)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("top/sub/x.sfv"));
+    EngineHarness h;
+    h.writer.AddToMemoSFV(ewiWarning, QStringLiteral("/elsewhere/"), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, eliPending,
+                          QStringLiteral("No"), false);
+    ASSERT_EQ(h.summary.rowCount(), 1);
+    h.check({tree.path(QStringLiteral("top"))});
+    EXPECT_EQ(checkedFiles(tree), QStringList{QStringLiteral("top/sub/x.sfv")});
+}
+
+TEST(FolderWalkTest, FoldersWithoutChecksumFilesGetAPendingRowWhenAsked)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("x.sfv"));
+    tree.write(QStringLiteral("empty/readme.txt"), "x");
+    EngineHarness h;
+    h.options.cbAddEmptyDirsToSFVSummary = true;
+    h.check({tree.path()});
+    // The counting pass adds the folder's row before the checking pass adds
+    // the checksum file's.
+    ASSERT_EQ(h.summary.rowCount(), 2);
+    EXPECT_EQ(h.summary.cellText(0, SummaryModel::colFilepath), tree.path(QStringLiteral("empty/")));
+    EXPECT_EQ(h.summary.row(0).StateIndex, eliPending);
+    EXPECT_EQ(h.summary.cellText(1, SummaryModel::colFilename), QStringLiteral("x.sfv"));
+    // Rows are made in both passes of the walk only once.
+    EXPECT_EQ(EmptyFolderList, QStringList{tree.path(QStringLiteral("empty/"))});
+}
+
+TEST(FolderWalkTest, DroppingTwoChecksumFilesCountsBothOnce)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("one/x.sfv"));
+    writeGoodSfv(tree, QStringLiteral("two/y.sfv"));
+    EngineHarness h;
+    h.check({tree.path(QStringLiteral("one/x.sfv")), tree.path(QStringLiteral("missing.sfv")),
+             tree.path(QStringLiteral("two/y.sfv"))});
+    const int total = h.findRow(QStringLiteral("Result (Total)"));
+    ASSERT_GE(total, 0);
+    EXPECT_TRUE(h.rowText(total).startsWith(
+        QStringLiteral(" Result (Total): 2 GOOD file(s), 0 BAD file(s), 0 MISSING file(s), 0 SKIPPED File(s), checked 2 "
+                       "checksum file(s)")));
+    EXPECT_EQ(h.findRow(QStringLiteral("Result (Total)")), h.log.rowCount() - 2);
+    EXPECT_EQ(h.host.callsStartingWith(QStringLiteral("running")),
+              (QStringList{QStringLiteral("running 1"), QStringLiteral("running 0")}));
+}
+
+TEST(FolderWalkTest, AFileOfNoEnabledTypeFindsNothingToDo)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("notes.txt"), "x");
+    EngineHarness h;
+    h.check({tree.path(QStringLiteral("notes.txt"))});
+    EXPECT_GE(h.findRow(QStringLiteral("No Files Found, Seems There's Nothing To Do!")), 0);
+    EXPECT_EQ(RunResults.iaFileLen, 0);
+    EXPECT_FALSE(h.engine.Running());
+}
+
+// A checksum file that cannot be read (here a FIFO, which is never waited
+// on) is an error of the run.
+TEST(FolderWalkTest, UnreadableChecksumFileMakesTheTotalsAnError)
+{
+    TestTree tree;
+    writeGoodSfv(tree, QStringLiteral("x.sfv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(QStringLiteral("y.md5"))).constData(), 0600), 0);
+    EngineHarness h;
+    h.check({tree.path(QStringLiteral("x.sfv")), tree.path(QStringLiteral("y.md5"))});
+    const int error = h.findRow(QStringLiteral("Error, the requested file "));
+    ASSERT_GE(error, 0);
+    EXPECT_EQ(h.log.row(error).image, eliError);
+    const int total = h.findRow(QStringLiteral("Result (Total)"));
+    ASSERT_GE(total, 0);
+    EXPECT_TRUE(h.rowText(total).startsWith(QStringLiteral("- ERROR - Result (Total): 1 GOOD"))) << h.rowText(total).toStdString();
+    EXPECT_EQ(h.log.row(total).image, eliError);
+    EXPECT_EQ(prCurrent, eprError);
+}
+
+TEST(FolderListingTest, KeepsNamesThatAreNotUtf8)
+{
+    TestTree tree;
+    const std::string name = std::string("bad\xff\xfe") + ".sfv";
+    const std::string full = nativePath(tree.path()) + name;
+    FILE* f = std::fopen(full.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::optional<std::vector<FolderEntry>> entries = listFolder(tree.path(), true);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(nativePath(entries->front().name), name);
+    EXPECT_TRUE(entries->front().isRegularFile);
+    EXPECT_EQ(nativePath(pathFromNative("caf\xc3\xa9")), std::string("caf\xc3\xa9"));
+    EXPECT_EQ(pathFromNative("caf\xc3\xa9"), QStringLiteral("café"));
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// End-to-end tests of the headless runner: the program as checks from
+// outside the project use it.
+#include "engineharness.h"
+#include "testtree.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct RunOutput {
+    int exitCode = -1;
+    QStringList lines;
+
+    QStringList linesStartingWith(const QString& kind) const
+    {
+        QStringList found;
+        for (const QString& line : lines) {
+            if (line.startsWith(kind + u'\t'))
+                found << line;
+        }
+        return found;
+    }
+
+    bool hasLog(const QString& part) const
+    {
+        for (const QString& line : linesStartingWith(QStringLiteral("LOG"))) {
+            if (line.contains(part))
+                return true;
+        }
+        return false;
+    }
+};
+
+RunOutput runCheck(const QStringList& arguments, const QString& workingDirectory = QString())
+{
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(ZANDEL_CHECK_BINARY), arguments);
+    RunOutput out;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return out;
+    out.exitCode = process.exitCode();
+    out.lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return out;
+}
+
+struct OutcomeCase {
+    const char* name;
+    const char* sfv;  // beside a.bin ("abc"); empty for no checksum file
+    int exitCode;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const OutcomeCase kOutcomes[] = {
+    {"AllGood", "a.bin 352441C2\n", 0},
+    {"IncompleteLineWarns", "a.bin 352441C2\na.bin 3524\n", 1},
+    {"NothingFoundWarns", "", 1},
+    {"BadFileIsAnError", "a.bin 00000000\n", 2},
+    {"MissingFileIsAnError", "a.bin 352441C2\nb.bin 352441C2\n", 2},
+    {"WarningAndError", "a.bin 352441C2\nb.bin 352441C2\nbroken\n", 3},
+};
+
+class ZandelCheckOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(ZandelCheckOutcomeTest, ExitStatusFollowsTheOutcome)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    if (*GetParam().sfv)
+        tree.write(QStringLiteral("x.sfv"), GetParam().sfv);
+    const RunOutput out = runCheck({tree.path()});
+    EXPECT_EQ(out.exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ZandelCheckOutcomeTest, ::testing::ValuesIn(kOutcomes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ZandelCheckTest, PrintsLogSummaryAndBadMissingLines)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    tree.write(QStringLiteral("tab\there.bin"), "x");
+    tree.write(QStringLiteral("x.sfv"), "a.bin 352441C2\ntab\there.bin 00000000\nc.bin 11111111\n");
+    const RunOutput out = runCheck({tree.path()});
+    ASSERT_EQ(out.exitCode, 2);
+
+    const QStringList log = out.linesStartingWith(QStringLiteral("LOG"));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.first().startsWith(QStringLiteral("LOG\tadd\t2\tZandel v")));
+    EXPECT_TRUE(log.first().endsWith(QStringLiteral(" Starting ... Press ESC To Cancel!\t")));
+    for (const QString& line : log)
+        EXPECT_EQ(line.split(u'\t').size(), 5) << line.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("LOG\treplace\t12\tCounting Files: 1 Checksum/Hash File(s) Found.\t")));
+    EXPECT_TRUE(log.contains(QStringLiteral("LOG\treplace\t3\t- OK - (1/3) a.bin (CRC 352441C2)\t")
+                             + tree.path(QStringLiteral("a.bin"))));
+    EXPECT_TRUE(out.hasLog(QStringLiteral("(3/3) tab\\there.bin (CRC")));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("LOG\tadd\t2\tFinished!")));
+
+    const QStringList sum = out.linesStartingWith(QStringLiteral("SUM"));
+    ASSERT_EQ(sum.size(), 1);
+    const QStringList cells = sum.first().split(u'\t');
+    ASSERT_EQ(cells.size(), 1 + SummaryModel::columnCountValue);
+    EXPECT_EQ(cells[1 + SummaryModel::colFilepath], tree.path());
+    EXPECT_EQ(cells[1 + SummaryModel::colFilename], QStringLiteral("x.sfv"));
+    EXPECT_EQ(cells[1 + SummaryModel::colGood], QStringLiteral("1"));
+    EXPECT_EQ(cells[1 + SummaryModel::colBad], QStringLiteral("1"));
+    EXPECT_EQ(cells[1 + SummaryModel::colMissing], QStringLiteral("1"));
+
+    const QStringList bmf = out.linesStartingWith(QStringLiteral("BMF"));
+    ASSERT_EQ(bmf.size(), 2);
+    for (const QString& line : bmf)
+        EXPECT_EQ(line.split(u'\t').size(), 1 + BadMissingModel::columnCountValue);
+    EXPECT_TRUE(bmf.contains(QStringLiteral("BMF\t") + tree.path(QStringLiteral("c.bin")) + QStringLiteral("\t.bin\t\t11111111\t")
+                             + tree.path(QStringLiteral("x.sfv")) + QStringLiteral("\tMissing")));
+}
+
+TEST(ZandelCheckTest, SettingsComeFromTheIniFileAndTheOverrides)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "corrupt");
+    tree.write(QStringLiteral("x.sfv"), "a.bin 352441C2\n");
+    tree.write(QStringLiteral("b.bin"), "abc");
+    tree.write(QStringLiteral("y.md5"), "900150983cd24fb0d6963f7d28e17f72 *b.bin\n");
+    TestTree settings;
+    settings.write(QStringLiteral("zandel.ini"), "[Options]\nrgHandlingBadFiles=1\n[.md5]\nEnabled=0\n");
+
+    const RunOutput out = runCheck({QStringLiteral("--ini"), settings.path(QStringLiteral("zandel.ini")), tree.path()});
+    EXPECT_EQ(out.exitCode, 2);
+    EXPECT_TRUE(tree.exists(QStringLiteral("a.bin.bad")));
+    EXPECT_FALSE(out.hasLog(QStringLiteral("y.md5")));
+
+    const RunOutput overridden =
+        runCheck({QStringLiteral("--ini"), settings.path(QStringLiteral("zandel.ini")), QStringLiteral("--set"),
+                  QStringLiteral(".md5/Enabled=1"), QStringLiteral("--set"), QStringLiteral("Options/rgHandlingBadFiles=0"),
+                  tree.path()});
+    // a.bin went by its ".bad" name in the first run, so it is missing now.
+    EXPECT_EQ(overridden.exitCode, 2);
+    EXPECT_TRUE(overridden.hasLog(QStringLiteral("File a.bin Could Not Be Found!")));
+    EXPECT_TRUE(overridden.hasLog(QStringLiteral("- OK - (1/1) b.bin (MD5 ")));
+}
+
+TEST(ZandelCheckTest, WrongUsageIsRefused)
+{
+    EXPECT_EQ(runCheck({}).exitCode, 64);
+    EXPECT_EQ(runCheck({QStringLiteral("--ini"), QStringLiteral("/nonexistent/zandel.ini"), QStringLiteral("/")}).exitCode,
+              64);
+    EXPECT_EQ(runCheck({QStringLiteral("--set"), QStringLiteral("nokey"), QStringLiteral("/")}).exitCode, 64);
+    EXPECT_EQ(runCheck({QStringLiteral("--frobnicate"), QStringLiteral("/")}).exitCode, 64);
+}
+
+TEST(ZandelCheckTest, RelativePathsAreTakenFromTheCurrentFolder)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    tree.write(QStringLiteral("x.sfv"), "a.bin 352441C2\n");
+    const RunOutput out = runCheck({QStringLiteral("x.sfv")}, tree.path());
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_TRUE(out.hasLog(QStringLiteral("- OK - (1/1) a.bin")));
+}
+
+// A listed path that leads out of the checksum file's folder is checked and
+// reported, but never renamed.
+TEST(ZandelCheckTest, BadFileOutsideTheTreeIsNeverRenamed)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("outside.bin"), "corrupt");
+    tree.write(QStringLiteral("release/x.sfv"), "../outside.bin 352441C2\n");
+    const RunOutput out = runCheck({QStringLiteral("--set"), QStringLiteral("Options/rgHandlingBadFiles=1"),
+                                    tree.path(QStringLiteral("release"))});
+    EXPECT_EQ(out.exitCode, 2);
+    EXPECT_EQ(tree.read(QStringLiteral("outside.bin")), QByteArray("corrupt"));
+    EXPECT_FALSE(tree.exists(QStringLiteral("outside.bin.bad")));
+    EXPECT_TRUE(out.hasLog(QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: ")));
+}
+
+// Trees whose checksum files the usual Linux tools wrote.
+struct PeerCase {
+    const char* name;
+    const char* program;
+    QStringList arguments;
+    const char* checksumFile;
+};
+
+void PrintTo(const PeerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const PeerCase kPeers[] = {
+    {"Md5sum", "md5sum", {}, "sums.md5"},
+    {"Md5sumBinary", "md5sum", {QStringLiteral("-b")}, "sums.md5"},
+    {"Sha256sum", "sha256sum", {}, "sums.sha256"},
+    {"Sha1sum", "sha1sum", {}, "sums.sha1"},
+    {"Sha512sum", "sha512sum", {}, "sums.sha512"},
+    {"RhashSfv", "rhash", {QStringLiteral("--sfv")}, "sums.sfv"},
+    {"RhashMd5", "rhash", {QStringLiteral("--md5")}, "sums.md5"},
+    {"RhashSha256", "rhash", {QStringLiteral("--sha256")}, "sums.sha256"},
+};
+
+class PeerToolTest : public ::testing::TestWithParam<PeerCase> {};
+
+TEST_P(PeerToolTest, ChecksTheirChecksumFiles)
+{
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(GetParam().program));
+    if (program.isEmpty())
+        GTEST_SKIP() << GetParam().program << " is not installed";
+    TestTree tree;
+    const QStringList names{QStringLiteral("plain.bin"), QStringLiteral("with blank.txt"), QStringLiteral("sub/deep.dat"),
+                            QStringLiteral("Upper.BIN")};
+    for (int i = 0; i < names.size(); ++i)
+        tree.write(names[i], QByteArray(1000 * (i + 1), static_cast<char>('a' + i)));
+    QProcess tool;
+    tool.setWorkingDirectory(tree.path());
+    tool.setStandardOutputFile(tree.path(QString::fromLatin1(GetParam().checksumFile)));
+    tool.start(program, GetParam().arguments + names);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0);
+
+    const RunOutput good = runCheck({tree.path()});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_TRUE(good.hasLog(QStringLiteral("- OK - Result (Total): 4 GOOD file(s), 0 BAD file(s), 0 MISSING file(s)")));
+
+    tree.write(QStringLiteral("with blank.txt"), "changed");
+    const RunOutput bad = runCheck({tree.path()});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.hasLog(QStringLiteral("Result (Total): 3 GOOD file(s), 1 BAD file(s), 0 MISSING file(s)")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, PeerToolTest, ::testing::ValuesIn(kPeers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

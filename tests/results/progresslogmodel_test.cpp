@@ -1,0 +1,310 @@
+#include "progresslogmodel.h"
+
+#include "formatsettings.h"
+#include "modelcheck.h"
+#include "rowwriters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const QDateTime kEarlier(QDate(2024, 3, 1), QTime(14, 3, 9));
+const QDateTime kNow(QDate(2024, 3, 1), QTime(14, 3, 10));
+const QString kEarlierStamp = QStringLiteral("01.03.24 14:03:09: ");
+const QString kStamp = QStringLiteral("01.03.24 14:03:10: ");
+
+class ProgressLogTest : public ::testing::Test {
+protected:
+    ProgressLogTest()
+        : formats(QLocale(QLocale::German, QLocale::Germany))
+        , log(formats)
+    {
+        log.setClock([this] { return clock; });
+    }
+
+    void TearDown() override
+    {
+        if (checked) {
+            EXPECT_TRUE(checked->failures().isEmpty()) << checked->failures().join(u'\n').toStdString();
+        }
+    }
+
+    void check() { checked.emplace(&log); }
+
+    QString caption(int row) const { return log.data(log.index(row), Qt::DisplayRole).toString(); }
+    QVariant value(int row, int role) const { return log.data(log.index(row), role); }
+    int newestRows() const
+    {
+        int count = 0;
+        for (int row = 0; row < log.rowCount(); ++row)
+            count += value(row, ProgressLogModel::NewestRole).toBool() ? 1 : 0;
+        return count;
+    }
+
+    FormatSettings formats;
+    ProgressLogModel log;
+    std::optional<CheckedModel> checked;
+    QDateTime clock = kNow;
+};
+
+// One call of AddToMemo on an empty log or after one earlier row, which was
+// written at kEarlier as "Checking File a ..." for /d/a with both digests.
+struct EditCase {
+    const char* name;
+    bool earlierRow;
+    const char* comment;
+    const char* path;
+    const char* calculated;
+    const char* expected;
+    bool bAddLine;
+    bool bClearLine;
+    int image;
+    int rows;
+    QString caption;
+    const char* rowPath;
+    const char* rowCalculated;
+    const char* rowExpected;
+};
+
+void PrintTo(const EditCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const QString kEarlierCaption = kEarlierStamp + QStringLiteral("Checking File a ...");
+
+const EditCase kEditCases[] = {
+    {"AddOnEmptyLog", false, "Starting", "", "", "", true, false, eliInfo, 1, kStamp + "Starting", "", "", ""},
+    {"ReplaceOnEmptyLogAdds", false, "Counting", "", "", "", false, true, eliChecking, 1, kStamp + "Counting", "",
+     "", ""},
+    {"AppendOnEmptyLogAddsStamped", false, "Cancelled!", "", "", "", false, false, eliWarning, 1,
+     kStamp + "Cancelled!", "", "", ""},
+    {"AddGivesFreshRow", true, "Next", "/d/b", "", "", true, false, eliChecking, 2, kStamp + "Next", "/d/b", "", ""},
+    {"ReplaceStampsAnewAndKeepsDigests", true, "- OK - a", "/d/a2", "", "", false, true, eliFileOK, 1,
+     kStamp + "- OK - a", "/d/a2", "OLDCALC", "OLDEXP"},
+    {"ReplaceTakesGivenDigests", true, "- ERROR - a", "/d/a", "NEWCALC", "NEWEXP", false, true, eliFileBad, 1,
+     kStamp + "- ERROR - a", "/d/a", "NEWCALC", "NEWEXP"},
+    {"AppendAddsTextWithoutStamp", true, ", 1,00 kByte(s)", "/d/c", "", "NEWEXP", false, false, eliFileOK, 1,
+     kEarlierCaption + ", 1,00 kByte(s)", "/d/c", "OLDCALC", "NEWEXP"},
+    {"AppendEmptyChangesPathAndImageOnly", true, "", "", "", "", false, false, eliFileMissing, 1, kEarlierCaption,
+     "", "OLDCALC", "OLDEXP"},
+    {"ReplaceWithEmptyEmptiesCaption", true, "", "/d", "", "", false, true, eliInfo, 1, QString(), "/d", "OLDCALC",
+     "OLDEXP"},
+    {"AddEmptyIsBlankRow", true, "", "", "", "", true, false, eliBlank, 2, QString(), "", "", ""},
+};
+
+class ProgressLogEdit : public ProgressLogTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ProgressLogEdit, ChangesTheRowAsTheModeSays)
+{
+    const EditCase& c = GetParam();
+    check();
+    if (c.earlierRow) {
+        clock = kEarlier;
+        log.AddToMemo(QStringLiteral("Checking File a ..."), QStringLiteral("/d/a"), QStringLiteral("OLDCALC"),
+                      QStringLiteral("OLDEXP"), true, false, eliChecking);
+        clock = kNow;
+    }
+    log.AddToMemo(QString::fromUtf8(c.comment), QString::fromUtf8(c.path), QString::fromUtf8(c.calculated),
+                  QString::fromUtf8(c.expected), c.bAddLine, c.bClearLine, c.image);
+
+    ASSERT_EQ(log.rowCount(), c.rows);
+    const int last = c.rows - 1;
+    EXPECT_EQ(caption(last), c.caption);
+    EXPECT_EQ(value(last, ProgressLogModel::PathRole).toString(), QString::fromUtf8(c.rowPath));
+    EXPECT_EQ(value(last, ProgressLogModel::CalculatedRole).toString(), QString::fromUtf8(c.rowCalculated));
+    EXPECT_EQ(value(last, ProgressLogModel::ExpectedRole).toString(), QString::fromUtf8(c.rowExpected));
+    EXPECT_EQ(value(last, ProgressLogModel::ImageRole).toInt(), c.image);
+    if (c.rows == 2) {
+        EXPECT_EQ(caption(0), kEarlierCaption);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProgressLogEdit, ::testing::ValuesIn(kEditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgressLogTest, KeepsAtMost5001RowsDroppingTheOldest)
+{
+    for (int i = 0; i < 5000; ++i)
+        log.AddToMemo(QString::number(i), QString(), QString(), QString(), true, false, eliInfo);
+    check();
+    std::vector<std::pair<ProgressLogModel::Edit, int>> edits;
+    QObject::connect(&log, &ProgressLogModel::written,
+                     [&](ProgressLogModel::Edit edit, int row, const QString&) { edits.emplace_back(edit, row); });
+    const auto text = [&](int row) { return value(row, ProgressLogModel::TextRole).toString(); };
+
+    log.AddToMemo(QStringLiteral("5000"), QString(), QString(), QString(), true, false, eliInfo);
+    EXPECT_EQ(log.rowCount(), 5001);
+    EXPECT_EQ(text(0), QStringLiteral("0"));
+
+    log.AddToMemo(QStringLiteral("5001"), QString(), QString(), QString(), true, false, eliInfo);
+    EXPECT_EQ(log.rowCount(), 5001);
+    EXPECT_EQ(text(0), QStringLiteral("1"));
+    EXPECT_EQ(text(5000), QStringLiteral("5001"));
+
+    log.AddToMemo(QStringLiteral("replaced"), QString(), QString(), QString(), false, true, eliInfo);
+    EXPECT_EQ(log.rowCount(), 5000);
+    EXPECT_EQ(text(0), QStringLiteral("2"));
+    EXPECT_EQ(text(4999), QStringLiteral("replaced"));
+
+    log.AddToMemo(QStringLiteral(" more"), QString(), QString(), QString(), false, false, eliInfo);
+    EXPECT_EQ(log.rowCount(), 5000);
+    EXPECT_EQ(text(4999), QStringLiteral("replaced more"));
+
+    EXPECT_EQ(newestRows(), 1);
+    EXPECT_TRUE(value(4999, ProgressLogModel::NewestRole).toBool());
+    using Edit = ProgressLogModel::Edit;
+    const std::vector<std::pair<Edit, int>> expected = {
+        {Edit::Add, 5000},     {Edit::Remove, 0},  {Edit::Add, 5000},
+        {Edit::Remove, 0},     {Edit::Replace, 4999}, {Edit::Append, 4999},
+    };
+    EXPECT_EQ(edits, expected);
+}
+
+TEST_F(ProgressLogTest, MarkerFollowsTheNewestRow)
+{
+    check();
+    for (const char* text : {"one", "two", "three"}) {
+        log.AddToMemo(QString::fromLatin1(text), QString(), QString(), QString(), true, false, eliInfo);
+        EXPECT_EQ(newestRows(), 1);
+        EXPECT_TRUE(value(log.rowCount() - 1, ProgressLogModel::NewestRole).toBool());
+    }
+    log.removeLastRow();
+    EXPECT_EQ(newestRows(), 1);
+    EXPECT_TRUE(value(1, ProgressLogModel::NewestRole).toBool());
+    EXPECT_EQ(log.lastCaption(), kStamp + "two");
+}
+
+TEST_F(ProgressLogTest, StampDateFollowsTheProgramFormatsAndTimeStaysFixed)
+{
+    check();
+    log.AddToMemo(QStringLiteral("before"), QString(), QString(), QString(), true, false, eliInfo);
+    formats.useChecksumCommentFormats();
+    log.AddToMemo(QStringLiteral("after"), QString(), QString(), QString(), true, false, eliInfo);
+
+    EXPECT_EQ(caption(0), QStringLiteral("01.03.24 14:03:10: before"));
+    EXPECT_EQ(caption(1), QStringLiteral("2024-03-01 14:03:10: after"));
+    EXPECT_EQ(value(1, ProgressLogModel::StampRole).toString(), QStringLiteral("2024-03-01 14:03:10: "));
+    EXPECT_EQ(value(1, ProgressLogModel::TextRole).toString(), QStringLiteral("after"));
+}
+
+TEST_F(ProgressLogTest, ReportsEveryEditWithItsOwnText)
+{
+    check();
+    std::vector<std::tuple<ProgressLogModel::Edit, int, QString>> edits;
+    QObject::connect(&log, &ProgressLogModel::written,
+                     [&](ProgressLogModel::Edit edit, int row, const QString& comment) {
+                         edits.emplace_back(edit, row, comment);
+                     });
+    log.AddToMemo(QStringLiteral("Checking File a ..."), QString(), QString(), QString(), true, false, eliChecking);
+    log.AddToMemo(QStringLiteral("- OK - a"), QString(), QString(), QString(), false, true, eliFileOK);
+    log.AddToMemo(QStringLiteral(", fast."), QString(), QString(), QString(), false, false, eliFileOK);
+    log.removeLastRow();
+
+    using Edit = ProgressLogModel::Edit;
+    const std::vector<std::tuple<Edit, int, QString>> expected = {
+        {Edit::Add, 0, "Checking File a ..."},
+        {Edit::Replace, 0, "- OK - a"},
+        {Edit::Append, 0, ", fast."},
+        {Edit::Remove, 0, "- OK - a, fast."},
+    };
+    EXPECT_EQ(edits, expected);
+    EXPECT_EQ(log.rowCount(), 0);
+    EXPECT_EQ(log.lastCaption(), QString());
+}
+
+TEST_F(ProgressLogTest, SavedLogHasOneCrLfLinePerCaption)
+{
+    check();
+    log.AddToMemo(QStringLiteral("Starting"), QStringLiteral("/d"), QString(), QString(), true, false, eliInfo);
+    log.AddToMemo(QStringLiteral(" done"), QString(), QString(), QString(), false, false, eliInfo);
+    log.AddToMemo(QString(), QString(), QString(), QString(), true, false, eliBlank);
+    log.AddToMemo(QStringLiteral("File a\nb\rc\td\x7f Pr\u00fcfung"), QString(), QString(), QString(), true, false,
+                  eliFileBad);
+
+    EXPECT_EQ(log.savedLogText(), kStamp + "Starting done\r\n"
+                                      "\r\n"
+                                + kStamp + "File a\\x0Ab\\x0Dc\td\\x7F Pr\u00fcfung\r\n");
+}
+
+TEST_F(ProgressLogTest, WriteLogFileWritesUtf8AndReplacesTheWholeFile)
+{
+    check();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("run.log"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4096, 'x'));
+    }
+    log.AddToMemo(QStringLiteral("Pr\u00fcfung"), QString(), QString(), QString(), true, false, eliInfo);
+
+    QString error;
+    ASSERT_TRUE(log.WriteLogFile(path, &error)) << error.toStdString();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("01.03.24 14:03:10: Pr\xc3\xbc" "fung\r\n"));
+}
+
+TEST_F(ProgressLogTest, WriteLogFileIntoMissingFolderFailsWithReasonAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    log.AddToMemo(QStringLiteral("text"), QString(), QString(), QString(), true, false, eliInfo);
+    const QString path = dir.filePath(QStringLiteral("missing/run.log"));
+
+    QString error;
+    EXPECT_FALSE(log.WriteLogFile(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ProgressLogTest, ClearEmptiesTheLog)
+{
+    check();
+    log.AddToMemo(QStringLiteral("a"), QString(), QString(), QString(), true, false, eliInfo);
+    log.clear();
+    EXPECT_EQ(log.rowCount(), 0);
+    EXPECT_EQ(log.savedLogText(), QString());
+    log.AddToMemo(QStringLiteral(" b"), QString(), QString(), QString(), false, false, eliInfo);
+    EXPECT_EQ(caption(0), kStamp + " b");
+}
+
+TEST(SavedLogNames, ProposedNameCarriesProductDateAndTime)
+{
+    EXPECT_EQ(proposedLogFileName(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7))),
+              QStringLiteral("Zandel.2024-03-01 09-05-07.log"));
+}
+
+TEST(SavedLogNames, RandomFileStrDrawsLettersAndDigits)
+{
+    EXPECT_EQ(RandomFileStr(0), QString());
+    QString all;
+    for (int i = 0; i < 200; ++i) {
+        const QString s = RandomFileStr(8);
+        ASSERT_EQ(s.size(), 8);
+        all += s;
+    }
+    for (const QChar c : all)
+        ASSERT_TRUE(c.isDigit() || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) << int(c.unicode());
+    // 1600 draws from 62 characters leave none out in practice; a generator
+    // stuck on part of the range would.
+    QString distinct;
+    for (const QChar c : all)
+        if (!distinct.contains(c))
+            distinct += c;
+    EXPECT_EQ(distinct.size(), 62);
+}
+
+}  // namespace
