@@ -11,7 +11,7 @@ runs=${RUNS:-3}
 
 sh scripts/setup.sh openssl rhash coreutils libisal-dev zlib1g-dev librhash-dev libssl-dev bc
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANDEL_TESTS=OFF >/dev/null
-ninja -C "$build" zhash crc32_peer >/dev/null
+ninja -C "$build" zhash crc32_peer peers_bench >/dev/null
 
 file=$(mktemp "${TMPDIR:-/tmp}/zandel-peers-XXXXXX")
 trap 'rm -f "$file"' EXIT
@@ -68,3 +68,8 @@ row tiger192 "rhash|rhash --tiger"
 row ripemd128
 row ripemd160 "openssl|openssl dgst -ripemd160" "rhash|rhash --ripemd160"
 row haval256
+
+# The same algorithms in memory, in one process, against the libraries.
+echo
+"$build/bench/peers_bench" --benchmark_filter='/1048576' --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^Benchmark'

@@ -1,6 +1,7 @@
 // The headless runner: checks folders, checksum files and files as one
-// request, as a drop of several items on the window would, and prints every
-// progress-log event, then the summary and bad-and-missing rows.
+// request, as a drop of several items on the window would, or creates one
+// checksum file for them, as the command line's creation switch does, and
+// prints every progress-log event, then the summary and bad-and-missing rows.
 #include "badmissingmodel.h"
 #include "checkengine.h"
 #include "checkoptions.h"
@@ -12,10 +13,13 @@
 #include "resultmodelswriter.h"
 #include "runvalues.h"
 #include "summarymodel.h"
+#include "targetnaming.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <deque>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,7 +30,17 @@ constexpr int exitUsage = 64;
 // escaped so that every event stays one line of tab-separated fields.
 std::string field(const QString& text)
 {
-    const std::string bytes = nativePath(text);
+    std::string bytes = nativePath(text);
+    // Most fields need no escape, and a check prints several for every
+    // file: one pass without early exit, which the compiler vectorizes,
+    // tells.
+    unsigned escape = 0;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        escape |= (u < 0x20) | (u == 0x7F) | (c == '\\');
+    }
+    if (escape == 0)
+        return bytes;
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
@@ -52,14 +66,17 @@ std::string field(const QString& text)
 
 void printLine(std::initializer_list<std::string> fields)
 {
+    // One write per line: a check prints three lines for every file.
+    std::string line;
     bool first = true;
     for (const std::string& f : fields) {
         if (!first)
-            std::fputc('\t', stdout);
-        std::fwrite(f.data(), 1, f.size(), stdout);
+            line += '\t';
+        line += f;
         first = false;
     }
-    std::fputc('\n', stdout);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 // Forwards to the models and prints each progress-log event the engine writes.
@@ -93,12 +110,90 @@ private:
     ProgressLogModel& m_log;
 };
 
+// Answers the questions of a creation from the --answer list, in order, and
+// with "cancel" once the list is used up. A save dialog takes a path as the
+// chosen name and "yes" for the proposed one; the overwrite question takes
+// yes, no, yes-to-all, no-to-all, retry or cancel. An answer that does not
+// fit the question cancels.
+class AnsweringHost : public HeadlessHost {
+public:
+    explicit AnsweringHost(const QStringList& answers)
+        : m_answers(answers.begin(), answers.end())
+    {
+    }
+
+    int askQuestion(const QString& Msg, TMsgDlgType, TMsgDlgButtons, bool) override
+    {
+        const QString answer = next();
+        static const std::pair<const char*, int> kWords[] = {
+            {"yes", mrYes},           {"no", mrNo},       {"yes-to-all", mrYesToAll},
+            {"no-to-all", mrNoToAll}, {"retry", mrRetry}, {"cancel", mrCancel},
+        };
+        for (const auto& [word, result] : kWords) {
+            if (answer == QLatin1String(word))
+                return result;
+        }
+        std::fprintf(stderr, "zandel-check: answer \"%s\" does not fit the question \"%s\"; cancelled\n",
+                     nativePath(answer).c_str(), nativePath(Msg).c_str());
+        return mrCancel;
+    }
+
+    std::optional<QString> askSavePath(const SaveDialogRequest& request, int& FilterIndex) override
+    {
+        const QString answer = next();
+        if (answer == QLatin1String("yes")) {
+            FilterIndex = request.FilterIndex;
+            return request.FileName;
+        }
+        for (const char* word : {"cancel", "no", "no-to-all", "yes-to-all", "retry"}) {
+            if (answer != QLatin1String(word))
+                continue;
+            if (answer != QLatin1String("cancel"))
+                std::fprintf(stderr, "zandel-check: answer \"%s\" does not fit the save dialog; cancelled\n", word);
+            return std::nullopt;
+        }
+        FilterIndex = request.FilterIndex;
+        return absolutePath(answer);
+    }
+
+private:
+    QString next()
+    {
+        if (m_answers.empty())
+            return QStringLiteral("cancel");
+        QString answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+
+    std::deque<QString> m_answers;
+};
+
+std::optional<eChecksumType> typeOfExtension(const std::string& text)
+{
+    const QString extension = u'.' + QString::fromStdString(text).toLower();
+    for (const tCHType& row : aCHTypes) {
+        if (row.sExtension == extension)
+            return row.eChT;
+    }
+    return std::nullopt;
+}
+
 void usage()
 {
     std::fputs("usage: zandel-check [--ini FILE] [--set Section/Key=Value]... PATH...\n"
-               "Checks the folders, checksum files and files as one request and prints\n"
-               "LOG, SUM and BMF lines (fields separated by TAB; backslash, TAB and other\n"
-               "control characters escaped as \\\\, \\t, \\n, \\r, \\xHH).\n"
+               "       zandel-check [--ini FILE] [--set Section/Key=Value]... --create TYPE\n"
+               "                    [--answer ANSWER]... ITEM...\n"
+               "Checks the folders, checksum files and files as one request, or creates one\n"
+               "checksum file of TYPE (sfv md4 md5 sha1 sha256 sha512 tiger192 ripemd128\n"
+               "ripemd160 haval256) for the ITEMs, the first item being the creation root,\n"
+               "and prints LOG, SUM and BMF lines (fields separated by TAB; backslash, TAB\n"
+               "and other control characters escaped as \\\\, \\t, \\n, \\r, \\xHH).\n"
+               "Each question of a creation takes the next ANSWER, \"cancel\" when none is\n"
+               "left: yes, no, yes-to-all, no-to-all, retry or cancel for the overwrite\n"
+               "question; a path, yes (the proposed name) or cancel for the save\n"
+               "dialog, which shows unless Options/AlwaysPromptForFilename=0 and the\n"
+               "proposed file does not exist.\n"
                "Exit status: 0 OK or nothing, 1 warning, 2 error, 3 warning and error,\n"
                "64 wrong usage.\n",
                stderr);
@@ -130,6 +225,8 @@ int main(int argc, char** argv)
     IniValues ini;
     QStringList overrides;
     QStringList paths;
+    QStringList answers;
+    std::optional<eChecksumType> createType;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--ini" && i + 1 < argc) {
@@ -143,6 +240,14 @@ int main(int argc, char** argv)
             ini = *read;
         } else if (arg == "--set" && i + 1 < argc) {
             overrides.append(pathFromNative(argv[++i]));
+        } else if (arg == "--create" && i + 1 < argc) {
+            createType = typeOfExtension(argv[++i]);
+            if (!createType) {
+                std::fprintf(stderr, "zandel-check: unknown checksum type: %s\n", argv[i]);
+                return exitUsage;
+            }
+        } else if (arg == "--answer" && i + 1 < argc) {
+            answers.append(pathFromNative(argv[++i]));
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -162,7 +267,7 @@ int main(int argc, char** argv)
             return exitUsage;
         }
     }
-    if (paths.isEmpty()) {
+    if (paths.isEmpty() || (!answers.isEmpty() && !createType)) {
         usage();
         return exitUsage;
     }
@@ -177,12 +282,15 @@ int main(int argc, char** argv)
     summary.setSpeedUnit(options.cbSpeedColumnUnit);
     BadMissingModel badMissing;
     PrintingWriter writer(log, summary, badMissing);
-    HeadlessHost host;
+    AnsweringHost host(answers);
     CheckEngine engine(host, writer, formats);
     writer.setAbortRequested([&engine] { return engine.bAbort; });
 
     engine.setOptions(options);
-    engine.checkItems(paths);
+    if (createType)
+        engine.createChecksumFileForItems(*createType, paths);
+    else
+        engine.checkItems(paths);
 
     for (int row = 0; row < summary.rowCount(); ++row) {
         std::string line = "SUM";

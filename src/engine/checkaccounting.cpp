@@ -43,15 +43,22 @@ QString fctFormatTime(qint64 cVal, int iRetMode)
                                  static_cast<long long>(minutes), static_cast<long long>(seconds),
                                  static_cast<long long>(milliseconds));
 
-    QStringList parts;
+    // Written for every file of a check, so built in place.
+    QString text;
+    const auto part = [&text](qint64 value, QLatin1StringView unit) {
+        if (!text.isEmpty())
+            text += QLatin1StringView(", ");
+        text += QString::number(value);
+        text += unit;
+    };
     if (hours != 0)
-        parts << QString::number(hours) + QStringLiteral(" hr(s)");
+        part(hours, QLatin1StringView(" hr(s)"));
     if (minutes != 0)
-        parts << QString::number(minutes) + QStringLiteral(" min(s)");
+        part(minutes, QLatin1StringView(" min(s)"));
     if (seconds != 0)
-        parts << QString::number(seconds) + QStringLiteral(" sec(s)");
-    parts << QString::number(milliseconds) + QStringLiteral(" msec(s)");
-    return parts.join(QStringLiteral(", "));
+        part(seconds, QLatin1StringView(" sec(s)"));
+    part(milliseconds, QLatin1StringView(" msec(s)"));
+    return text;
 }
 
 QString ZeroPadNumber(int number, int max)
@@ -59,6 +66,18 @@ QString ZeroPadNumber(int number, int max)
     int digits = 1;
     for (long long m = std::llabs(static_cast<long long>(max)); m >= 10; m /= 10)
         ++digits;
+    if (digits > 1 && number >= 0) {
+        // The position of every file of a check; written by hand, as a
+        // formatted argument costs many times more.
+        char reversed[16];
+        int count = 0;
+        for (int n = number; count == 0 || n > 0; n /= 10)
+            reversed[count++] = static_cast<char>('0' + n % 10);
+        QString text(std::max(digits, count), u'0');
+        for (int k = 0; k < count; ++k)
+            text[text.size() - 1 - k] = QLatin1Char(reversed[k]);
+        return text;
+    }
     if (digits > 1)
         return QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
     return QString::number(number);

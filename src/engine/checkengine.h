@@ -17,11 +17,14 @@
 
 class AutoDeleteList;
 class AutoDeleteSink;
+class ChecksumWriter;
+struct CreationRun;
 class FormatSettings;
 struct stat;
 class ReaderSink;
 class ResultRowWriter;
 class RunHost;
+class TargetNaming;
 
 // The check engine: the part of the main window that verifies checksum
 // files and steers a running check. It holds the window's run state that a
@@ -82,6 +85,27 @@ public:
     // Verifies the checksum file MyFolder + myFile of type byType().
     void myFileCheck(const QString& MyFolder, const QString& myFile, bool bCountOnly, bool bFirstLoop,
                      bool bReCheck, bool bReCheckFailed, bool bScanCheckSumFilesOnly, bool bOnlyCheckExistance);
+
+    // Creating checksum files.
+    QStringList tsCreateList;  // the items of the next checksum file, full paths
+    QString sStartDir;         // the creation root
+    // During a re-create, no call has started the request yet.
+    bool bCreateFirstPending = false;
+    // One checksum file of type ecsT for tsCreateList; the request's first
+    // call starts the run, its last one closes it. myIndex is the file's
+    // result entry.
+    void CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myIndex, eChecksumType ecsT);
+    // The creation of the command line and the hand-over: one checksum file
+    // of type for items, the first item being the creation root. Refused
+    // while a run is active.
+    void createChecksumFileForItems(eChecksumType type, const QStringList& items);
+    // The re-create command: one checksum file of type ecsT for the folder
+    // of every summary row.
+    void ReCreateChecksumFiles(eChecksumType ecsT);
+    // The naming step with the request's answers (LastOverwriteAnswer,
+    // SkippedChecksumFiles) and the writer of the checksum file in work.
+    TargetNaming& targetNaming();
+    const ChecksumWriter& checksumWriter() const;
 
     // Accounting helpers.
     void HashProgressCallback(qint64 Position, qint64 Total);
@@ -150,7 +174,7 @@ private:
     void pauseNowWait();
     void writeTotalsLine(const QString& prefix, int image, qint64 elapsed);
     void closingSteps(bool bLastLoop);
-    void runAutoCloseCountDown(int image);
+    void runAutoCloseCountDown(int image, const QString& caption);
 
     // Verification.
     QString computeDigest(const QString& path, qint64 size, bool& ok);
@@ -169,6 +193,23 @@ private:
     void createOKMarker(const tFREntry& entry);
     void autoDeleteInFolder(const QString& MyFolder, int& iDeleted);
 
+    // Creation.
+    void CollectFilesForChecksum(const QString& item, bool bCounting);
+    void collectFolder(const QString& D, bool bCounting);
+    // size: the file's size as the walk found it.
+    bool AddFileToChecksumList(const QString& FileName, eChecksumType type, qint64 size);
+    void countForChecksum(const QString& FileName);
+    void addAndAccount(const QString& FileName, qint64 size, bool singleItem);
+    void creationWarning(bool bCounting, const QString& text, const QString& path);
+    void logPendingCreationWarnings();
+    tFREntry& creationEntry();
+    void saveChecksumFile();
+    void endOfChecksumFile(bool bLastLoop);
+    void writeCreationTotals();
+    void closeCreationRequest();
+    void creationPauseWait();
+    QString speedSuffix(qint64 kilobytes, qint64 elapsed) const;
+
     RunHost& m_host;
     ResultRowWriter& m_rows;
     FormatSettings& m_formats;
@@ -183,6 +224,7 @@ private:
     ReaderSink* m_readerSink = nullptr;
     AutoDeleteSink* m_autoDeleteSink = nullptr;
     std::unique_ptr<AutoDeleteList> m_autoDelete;  // one per request
+    std::unique_ptr<CreationRun> m_creation;
 
     std::string m_hashedFile;  // the file in work of a whole-file routine, and its size
     qint64 m_hashedFileSize = 0;

@@ -1,6 +1,7 @@
 #include "checkengine.h"
 
 #include "checkaccounting.h"
+#include "creationrun.h"
 #include "rowwriters.h"
 #include "runhost.h"
 #include "runvalues.h"
@@ -40,8 +41,11 @@ void CheckEngine::miPauseaftercurrentchecksumfilecompleteClick()
 
 void CheckEngine::tbSkipClick()
 {
-    const int answer = m_host.askQuestion(QStringLiteral("Skip current file (%1)?").arg(CurrentFilePath),
-                                          mtConfirmation, mbYes | mbNo, true);
+    // A creation names the file by its path below the new checksum file's
+    // folder, a check by its full path.
+    const QString& name = m_creation->active ? m_creation->writer.CurrentFileName() : CurrentFilePath;
+    const int answer = m_host.askQuestion(QStringLiteral("Skip current file (%1)?").arg(name), mtConfirmation,
+                                          mbYes | mbNo, true);
     if (answer == mrYes)
         bSkipFile = true;
 }
@@ -85,10 +89,9 @@ bool CheckEngine::escapePressed()
     return true;
 }
 
-void CheckEngine::runAutoCloseCountDown(int image)
+void CheckEngine::runAutoCloseCountDown(int image, const QString& caption)
 {
-    memoAppend(QStringLiteral("Application Will Be Terminated In A Few Seconds, Since %1 Is Enabled!")
-                   .arg(m_options.cbCloseAfterOKCheckCaption),
+    memoAppend(QStringLiteral("Application Will Be Terminated In A Few Seconds, Since %1 Is Enabled!").arg(caption),
                image);
     memo(QStringLiteral("Press ESC To Cancel This ..."), QString(), eliWarning);
     m_countingDown = true;

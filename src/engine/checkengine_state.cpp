@@ -2,6 +2,7 @@
 
 #include "autodelete.h"
 #include "checkaccounting.h"
+#include "creationrun.h"
 #include "formatsettings.h"
 #include "folderlisting.h"
 #include "nativepath.h"
@@ -53,6 +54,7 @@ CheckEngine::CheckEngine(RunHost& host, ResultRowWriter& rows, FormatSettings& f
     , m_sink(std::make_unique<RunSink>(*this))
     , m_readerSink(m_sink.get())
     , m_autoDeleteSink(m_sink.get())
+    , m_creation(std::make_unique<CreationRun>(host, rows, formats))
 {
 }
 

@@ -13,6 +13,10 @@
 
 #include "filehash.h"
 
+#include <QStringBuilder>
+
+#include <cstdio>
+
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +48,22 @@ QString uniqueCaseInsensitiveMatch(const QString& folder, const QString& name)
         }
     }
     return found;
+}
+
+// text.toUpper(), for the expected digest of every entry: a digest is
+// ASCII, which is mapped here directly rather than through the Unicode case
+// tables.
+QString upperCaseDigest(const QString& text)
+{
+    QString upper = text;
+    for (QChar& c : upper) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toUpper();
+        if (u >= u'a' && u <= u'z')
+            c = QChar(static_cast<char16_t>(u - (u'a' - u'A')));
+    }
+    return upper;
 }
 
 QString fileNameOf(const QString& path)
@@ -104,7 +124,9 @@ QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
     switch (fbyType) {
     case ecsSFV: {
         const std::uint32_t crc = FileCrc32(ok, native, progress);
-        return QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(crc));
+        return QString::fromLatin1(text, 8);
     }
     case ecsMD4: FileMD4(ok, native, digest, progress); break;
     case ecsMD5: FileMD5(ok, native, digest, progress); break;
@@ -116,7 +138,12 @@ QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
     case ecsRipe160: FileRipeMD160(ok, native, digest, progress); break;
     case ecsHaval: FileHaval(ok, native, digest, progress); break;
     }
-    return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size())).toUpper();
+    // The routines give lower-case hexadecimal digits.
+    for (char& c : digest) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - ('a' - 'A'));
+    }
+    return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size()));
 }
 
 void CheckEngine::countSpecialFiles(const QString& MyFolder, tFREntry& entry)
@@ -232,9 +259,11 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         // The entry is re-fetched after every call that lets messages run.
         const auto entry = [index]() -> tFREntry& { return RunResults.Content[index]; };
         const tCSEntry listed = aCSEntries[static_cast<std::size_t>(i)];
-        const QString position = QStringLiteral("(") + ZeroPadNumber(i + 1, count) + u'/' + countText
-                                 + QStringLiteral(") ");
-        const QString expected = listed.sCRC.toUpper();
+        // The texts written for every file are joined with % (QStringBuilder),
+        // which sizes each text once instead of growing it part by part.
+        const QString position = QStringLiteral("(") % ZeroPadNumber(i + 1, count) % u'/' % countText
+                                 % QStringLiteral(") ");
+        const QString expected = upperCaseDigest(listed.sCRC);
 
         if (!bReCheck && RunResults.iaFileLen > ChecksumFileCount)
             ChecksumFileCount = RunResults.iaFileLen;
@@ -313,7 +342,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                     aborted = true;
                 }
             } else {
-                memo(position + QStringLiteral("Checking File %1 ...").arg(listed.sFilename), path, eliChecking);
+                memo(position % QStringLiteral("Checking File ") % listed.sFilename % QStringLiteral(" ..."), path,
+                     eliChecking);
                 digestAsked = true;
                 digest = computeDigest(path, fileSize(), ok);
                 if (bAbort) {
@@ -324,8 +354,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                         image = eliFileOK;
                         ++entry().iOKFiles;
                         entry().iBytesGood += fileSize();
-                        memoReplace(QStringLiteral("- OK -") + u' ' + position + listed.sFilename + QStringLiteral(" (")
-                                        + description + u' ' + digest + u')',
+                        memoReplace(QStringLiteral("- OK - ") % position % listed.sFilename % QStringLiteral(" (")
+                                        % description % u' ' % digest % u')',
                                     path, image, digest, digest);
                     } else {
                         IncBadMissFiles(CurrentResultIndex, i, false, bSkipFile);
@@ -391,12 +421,12 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             QString timing;
             if (ok && elapsed > 0) {
                 const double speed = static_cast<double>(fileSize() / 1024) / static_cast<double>(elapsed);
-                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" calculated in ") + fctFormatTime(elapsed, 0)
-                         + QStringLiteral(" [") + m_formats.formatFloat(speed, 1, 2) + u' '
-                         + m_options.speedUnitLogLabel + QStringLiteral("].");
+                timing = QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(elapsed, 0)
+                         % QStringLiteral(" [") % m_formats.formatFloat(speed, 1, 2) % u' '
+                         % m_options.speedUnitLogLabel % QStringLiteral("].");
             } else if (ok) {
-                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" calculated in ") + fctFormatTime(0, 0)
-                         + u'.';
+                timing = QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(0, 0)
+                         % u'.';
             } else if (bSkipFile) {
                 timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" Should Not Be Calculated (File Was Skipped).");
             } else {

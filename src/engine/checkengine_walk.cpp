@@ -326,7 +326,7 @@ void CheckEngine::closingSteps(bool bLastLoop)
                                && m_options.bCloseAfterOKCheck && !bAbort;
             armed = AutoClosePending;
             if (armed) {
-                runAutoCloseCountDown(image);
+                runAutoCloseCountDown(image, m_options.cbCloseAfterOKCheckCaption);
                 if (AutoClosePending) {
                     m_host.closeApplication();
                     return;

@@ -45,6 +45,13 @@ QString CheckOptions::defaultAppTitle()
     return QStringLiteral("Zandel v") + version;
 }
 
+std::array<int, checksumTypeCount> CheckOptions::defaultDialogIndexes()
+{
+    std::array<int, checksumTypeCount> indexes{};
+    indexes.fill(1);
+    return indexes;
+}
+
 CheckOptions CheckOptions::fromIni(const IniValues& ini)
 {
     CheckOptions o;
@@ -75,6 +82,17 @@ CheckOptions CheckOptions::fromIni(const IniValues& ini)
         ini.readBool(kOptions, QStringLiteral("AutoDeleteChecksumFiles"), o.bAutoDeleteChecksumFiles);
     o.lbAutodeleteFiles =
         readNumberedItems(ini, QStringLiteral("AutoDeleteList"), QStringLiteral("Items"), QStringLiteral("Item"));
+    o.cbDontAdd0ByteFiles = ini.readBool(kOptions, QStringLiteral("cbDontAdd0ByteFiles"), o.cbDontAdd0ByteFiles);
+    o.cbDontAddHiddenFilesFolders =
+        ini.readBool(kOptions, QStringLiteral("DontAddHiddenFilesFolders"), o.cbDontAddHiddenFilesFolders);
+    o.cbAddComments = ini.readBool(kOptions, QStringLiteral("cbAddComments"), o.cbAddComments);
+    o.cbAddMadeBy = ini.readBool(kOptions, QStringLiteral("AddMadeBy"), o.cbAddMadeBy);
+    o.AutoFileName = ini.readBool(kOptions, QStringLiteral("AutoFileName"), o.AutoFileName);
+    o.cbAlwaysPromptForFilename =
+        ini.readBool(kOptions, QStringLiteral("AlwaysPromptForFilename"), o.cbAlwaysPromptForFilename);
+    o.bCloseAfterOKCreation = ini.readBool(kOptions, QStringLiteral("CloseAfterOKCreation"), o.bCloseAfterOKCreation);
+    for (const tCHType& row : aCHTypes)
+        o.DialogIndex[row.eChT] = ini.readInteger(row.sExtension, QStringLiteral("DialogIndex"), 1);
     o.cbSizeColumnUnit = clampIndex(ini.readInteger(kOptions, QStringLiteral("cbSizeColumnUnit"), 2), 5);
     o.cbSpeedColumnUnit = clampIndex(ini.readInteger(kOptions, QStringLiteral("cbSpeedColumnUnit"), 2), 15);
     return o;

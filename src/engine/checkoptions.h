@@ -1,7 +1,11 @@
 #pragma once
 
+#include "checksumtypes.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 class IniValues;
 
@@ -50,13 +54,27 @@ struct CheckOptions {
     int cbSizeColumnUnit = 2;
     int cbSpeedColumnUnit = 2;
 
+    // Creating checksum files.
+    bool cbDontAdd0ByteFiles = false;
+    bool cbDontAddHiddenFilesFolders = false;
+    bool cbAddComments = false;
+    bool cbAddMadeBy = true;
+    bool AutoFileName = true;               // name new checksum files after a folder's ".nfo" file
+    bool cbAlwaysPromptForFilename = true;
+    bool bCloseAfterOKCreation = false;
+    QString cbCloseAfterOKCreationCaption = QStringLiteral("Autoclose after checksum-creation reports: OK");
+    // The save dialog's filter index per type, from the type's section; a
+    // creation keeps the index its dialog ended with here.
+    std::array<int, checksumTypeCount> DialogIndex = defaultDialogIndexes();
+
     // The program's title, "Zandel v" and the version.
     QString sAppTitle = defaultAppTitle();
 
     static QString defaultAppTitle();
+    static std::array<int, checksumTypeCount> defaultDialogIndexes();
 
-    // The options as a settings file stores them in [Options] and
-    // [AutoDeleteList]; keys that are missing or malformed keep their
+    // The options as a settings file stores them in [Options],
+    // [AutoDeleteList] and the types' sections (DialogIndex); keys that are missing or malformed keep their
     // defaults, item indexes are clamped to their choosers.
     static CheckOptions fromIni(const IniValues& ini);
 };

@@ -12,6 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -73,7 +75,18 @@ int compareFoldingCase(QStringView a, QStringView b)
     const qsizetype common = std::min(a.size(), b.size());
     const char16_t* x = a.utf16();
     const char16_t* y = b.utf16();
-    for (qsizetype i = 0; i < common; ++i) {
+    // Sorted neighbours share long beginnings (a folder path, or a digest's
+    // first digits); those are passed four units at a time.
+    qsizetype i = 0;
+    for (; i + 4 <= common; i += 4) {
+        std::uint64_t wx;
+        std::uint64_t wy;
+        std::memcpy(&wx, x + i, sizeof wx);
+        std::memcpy(&wy, y + i, sizeof wy);
+        if (wx != wy)
+            break;
+    }
+    for (; i < common; ++i) {
         if (x[i] == y[i])
             continue;
         const char16_t fx = foldCase(x[i]);
@@ -114,6 +127,13 @@ bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLine
     // repeated or empty lines costs no memory for them.
     std::vector<QStringView> unique;
     QSet<QStringView> seen;
+    // Room for the lines of a usual list at once, so that neither grows
+    // step by step; a file of repeated lines still reserves little.
+    constexpr qsizetype reserveCap = qsizetype(1) << 16;
+    const auto breaks = static_cast<qsizetype>(std::count(text.begin(), text.end(), u'\n'));
+    const qsizetype expected = std::min({breaks + 1, maxLines + 1, reserveCap});
+    unique.reserve(static_cast<std::size_t>(expected));
+    seen.reserve(expected);
     auto add = [&](QStringView line) {
         if (seen.contains(line))
             return true;

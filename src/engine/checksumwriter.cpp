@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,29 @@ QStringList pathComponents(const QString& path)
 QString folderText(const QStringList& components)
 {
     return components.isEmpty() ? QStringLiteral("/") : u'/' + components.join(u'/') + u'/';
+}
+
+// The rest of path below folderPrefix (a folder as folderText gives it) when
+// path lies below it in plain form, with no empty, "." or ".." part: then
+// the rest is what splitting both into components would give. A walk meets
+// every file in this form, and it spares splitting each path.
+std::optional<QString> plainPathBelow(const QString& folderPrefix, const QString& path)
+{
+    if (folderPrefix.isEmpty() || !path.startsWith(folderPrefix))
+        return std::nullopt;
+    const qsizetype start = folderPrefix.size();
+    qsizetype partStart = start;
+    for (qsizetype i = start; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != u'/')
+            continue;
+        const qsizetype length = i - partStart;
+        if (length == 0)
+            return std::nullopt;
+        if (path.at(partStart) == u'.' && (length == 1 || (length == 2 && path.at(partStart + 1) == u'.')))
+            return std::nullopt;
+        partStart = i + 1;
+    }
+    return path.sliced(start);
 }
 
 bool startsWithComponents(const QStringList& path, const QStringList& folder)
@@ -293,6 +317,7 @@ void ChecksumWriter::startChecksumFile(eChecksumType type, const QString& target
     if (options.cbAddComments)
         m_formats.useChecksumCommentFormats();
 
+    m_commonRoot.clear();
     setStartDir(sStartDir);
     // The common root starts at the creation root and climbs, one whole
     // folder at a time, until every item lies at or below it.
@@ -320,15 +345,25 @@ void ChecksumWriter::startChecksumFile(eChecksumType type, const QString& target
     }
     if (root != pathComponents(m_startDir))
         m_commonRoot = folderText(root);
+    updateBasePrefix();
 }
 
 void ChecksumWriter::setStartDir(const QString& sStartDir)
 {
     m_startDir = withoutLongPathPrefix(sStartDir);
+    updateBasePrefix();
+}
+
+void ChecksumWriter::updateBasePrefix()
+{
+    const QString& base = m_commonRoot.isEmpty() ? m_startDir : m_commonRoot;
+    m_basePrefix = base.isEmpty() ? QString() : folderText(pathComponents(base));
 }
 
 QString ChecksumWriter::relativeToBase(const QString& path) const
 {
+    if (std::optional<QString> plain = plainPathBelow(m_basePrefix, path))
+        return *std::move(plain);
     const QString& base = m_commonRoot.isEmpty() ? m_startDir : m_commonRoot;
     const QStringList parts = pathComponents(path);
     if (base.isEmpty())
@@ -344,6 +379,8 @@ const QString& ChecksumWriter::setCurrentFile(const QString& FileName)
 
 QString ChecksumWriter::entryName(const QString& FileName) const
 {
+    if (std::optional<QString> plain = plainPathBelow(m_targetFolder, FileName))
+        return *std::move(plain);
     return relativePath(pathComponents(m_targetFolder), pathComponents(FileName));
 }
 

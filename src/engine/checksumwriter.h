@@ -134,6 +134,7 @@ private:
     };
 
     QString relativeToBase(const QString& path) const;
+    void updateBasePrefix();
     QStringList headerLines() const;
     QString lineText(const Entry& entry) const;
     QString fileText(bool lowerCase) const;
@@ -146,6 +147,7 @@ private:
     QString m_targetFolder;  // without trailing "/", except the root "/"
     QString m_startDir;
     QString m_commonRoot;
+    QString m_basePrefix;  // the common root, or else the creation root, as folderText gives it
     QString m_currentFileName;
     std::vector<Entry> m_entries;
     std::vector<CommentLine> m_comments;

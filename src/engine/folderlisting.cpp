@@ -48,6 +48,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool w
         entry.isRegularFile = S_ISREG(st.st_mode);
         entry.device = static_cast<std::uint64_t>(st.st_dev);
         entry.inode = static_cast<std::uint64_t>(st.st_ino);
+        entry.size = entry.isRegularFile ? static_cast<std::int64_t>(st.st_size) : 0;
         entries.push_back(std::move(entry));
     }
     ::closedir(dir);

@@ -14,6 +14,7 @@ struct FolderEntry {
     bool isSymlink = false;
     std::uint64_t device = 0;  // of the entry, or of its target for a link
     std::uint64_t inode = 0;
+    std::int64_t size = 0;     // of a regular file, or of its target for a link
 };
 
 // Whether a name counts as hidden: on this platform, a leading dot.

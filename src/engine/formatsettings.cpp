@@ -28,6 +28,9 @@ FormatSettings::FormatSettings(const QLocale& locale)
 {
     // Sizes and speeds are written as plain numbers, which group separators would break up.
     m_locale.setNumberOptions(m_locale.numberOptions() | QLocale::OmitGroupSeparator);
+    m_decimalPoint = m_locale.decimalPoint();
+    m_negativeSign = m_locale.negativeSign();
+    m_zeroDigit = m_locale.zeroDigit().at(0);
 }
 
 void FormatSettings::useChecksumCommentFormats()
@@ -52,15 +55,15 @@ QString FormatSettings::formatFloat(double value, int minDecimals, int maxDecima
         value = 0;
     QString text = m_locale.toString(value, 'f', maxDecimals);
     // A value that rounds to zero is written without a minus sign.
-    if (text.startsWith(m_locale.negativeSign()) && m_locale.toDouble(text) == 0)
+    if (text.startsWith(m_negativeSign) && m_locale.toDouble(text) == 0)
         text = m_locale.toString(0.0, 'f', maxDecimals);
-    const QString separator = m_locale.decimalPoint();
+    const QString& separator = m_decimalPoint;
     const qsizetype point = text.lastIndexOf(separator);
     if (point < 0)
         return text;
     qsizetype keep = text.size();
     const qsizetype minimumEnd = point + separator.size() + minDecimals;
-    while (keep > minimumEnd && text.at(keep - 1) == m_locale.zeroDigit().at(0))
+    while (keep > minimumEnd && text.at(keep - 1) == m_zeroDigit)
         --keep;
     if (keep == point + separator.size())
         keep = point;  // no decimals left: no separator either

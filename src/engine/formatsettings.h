@@ -35,4 +35,9 @@ private:
     QLocale m_locale;
     QString m_shortDateFormat;
     QString m_longTimeFormat;
+    // The system locale looks these up anew on every call, under a lock;
+    // formatFloat runs for every file of a check.
+    QString m_decimalPoint;
+    QString m_negativeSign;
+    QChar m_zeroDigit;
 };

@@ -4,8 +4,9 @@
 
 #include <QElapsedTimer>
 
-// A host without a user: it answers no question, never sleeps and has no
-// window to show. Tools and tests use it; a scripted test host builds on it.
+// A host without a user: it answers no question, cancels every save dialog,
+// never sleeps and has no window to show. Tools and tests use it; a scripted
+// test host builds on it.
 class HeadlessHost : public RunHost {
 public:
     HeadlessHost();
@@ -14,6 +15,8 @@ public:
     void Sleep(unsigned) override {}
     qint64 tickCount() override;
     int askQuestion(const QString&, TMsgDlgType, TMsgDlgButtons, bool) override { return mrNone; }
+    // Nobody chooses a name: the dialog counts as cancelled.
+    std::optional<QString> askSavePath(const SaveDialogRequest&, int&) override { return std::nullopt; }
     void beep() override {}
     void alert() override {}
     void closeApplication() override { m_closeRequested = true; }

@@ -95,6 +95,20 @@ std::string nativePath(const QString& path)
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     };
+    // Most paths are ASCII throughout, which maps one to one; both loops
+    // are written so that the compiler can vectorize them.
+    const auto* units = reinterpret_cast<const char16_t*>(path.constData());
+    const auto size = static_cast<std::size_t>(path.size());
+    char16_t bits = 0;
+    for (std::size_t k = 0; k < size; ++k)
+        bits |= units[k];
+    if (bits < 0x80) {
+        out.resize(size);
+        char* bytes = out.data();
+        for (std::size_t k = 0; k < size; ++k)
+            bytes[k] = static_cast<char>(units[k]);
+        return out;
+    }
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t c = path[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < path.size() && QChar::isLowSurrogate(path[i + 1].unicode())) {

@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+
+struct SaveDialogRequest;
 
 // The kinds of a message dialog; they choose its icon and caption.
 enum TMsgDlgType : int {
@@ -68,6 +71,11 @@ public:
     // question the program's own.
     virtual int askQuestion(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                             bool standardDialog) = 0;
+
+    // The save dialog of a creation, started as request says. Returns the
+    // chosen full path, or nothing when the user cancels; FilterIndex
+    // receives the filter the dialog ended with.
+    virtual std::optional<QString> askSavePath(const SaveDialogRequest& request, int& FilterIndex) = 0;
 
     // The system's notification sound, played without waiting.
     virtual void beep() = 0;

@@ -21,7 +21,11 @@ FileReader::FileReader(const std::string& path)
         ::close(fd);
         return;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The kernel's own read-ahead already covers a small file; the advice
+    // would only cost a system call per file.
+    constexpr off_t kSmallFile = 128 * 1024;
+    if (st.st_size > kSmallFile)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
 }
 

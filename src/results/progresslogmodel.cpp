@@ -28,7 +28,6 @@ QString escapedControlCharacters(const QString& caption)
 ProgressLogModel::ProgressLogModel(const FormatSettings& formats, QObject* parent)
     : QAbstractListModel(parent)
     , m_formats(formats)
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -43,12 +42,7 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
     while (m_rows.size() > maxRowsBeforeAdd)
         removeFirstRow();
 
-    QString stamp;
-    if (!sComment.isEmpty()) {
-        const QDateTime now = m_clock();
-        stamp = m_formats.formatDate(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"))
-              + QStringLiteral(": ");
-    }
+    const QString stamp = sComment.isEmpty() ? QString() : currentStamp();
 
     if (bAddLine || m_rows.isEmpty()) {
         const int previous = static_cast<int>(m_rows.size()) - 1;
@@ -80,6 +74,30 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
     last.image = iErr;
     emit dataChanged(index(lastIndex), index(lastIndex));
     emit written(edit, lastIndex, sComment);
+}
+
+QString ProgressLogModel::stampOf(const QDateTime& when) const
+{
+    return m_formats.formatDate(when.date()) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"))
+         + QStringLiteral(": ");
+}
+
+QString ProgressLogModel::currentStamp()
+{
+    if (m_clock)
+        return stampOf(m_clock());
+    // A check of many small files writes thousands of rows a second, and
+    // turning the clock into local date and time texts cost more than
+    // hashing such a file. Time-zone offsets are whole seconds, so the text
+    // changes only when the second since the epoch does.
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
+    if (m_stamp.isEmpty() || second != m_stampSecond || m_formats.shortDateFormat() != m_stampDateFormat) {
+        m_stamp = stampOf(QDateTime::fromSecsSinceEpoch(second));
+        m_stampSecond = second;
+        m_stampDateFormat = m_formats.shortDateFormat();
+    }
+    return m_stamp;
 }
 
 void ProgressLogModel::removeFirstRow()

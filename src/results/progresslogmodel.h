@@ -83,10 +83,17 @@ signals:
 
 private:
     void removeFirstRow();
+    QString currentStamp();
+    QString stampOf(const QDateTime& when) const;
 
     const FormatSettings& m_formats;
-    std::function<QDateTime()> m_clock;
+    std::function<QDateTime()> m_clock;  // empty: the system clock
     QList<Row> m_rows;
+    // The stamp of the system clock's current second, kept for the rows that
+    // follow within that second under the same date format.
+    qint64 m_stampSecond = 0;
+    QString m_stampDateFormat;
+    QString m_stamp;
 };
 
 // A proposed name for a saved log: "Zandel.yyyy-mm-dd hh-nn-ss.log".

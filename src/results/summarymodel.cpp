@@ -41,15 +41,26 @@ constexpr int speedItem = SummaryModel::colSpeed - 1;
 constexpr int timeItem = SummaryModel::colTime - 1;
 constexpr int skippedSizeItem = SummaryModel::colSkippedSize - 1;
 
-// The folder part of a path with its trailing delimiter, and the name after it.
-QString folderOf(const QString& path)
+// The text of view, taken from kept when they are equal, so that a row
+// written again with the same texts allocates none.
+QString reusedText(const QString& kept, QStringView view)
 {
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return kept == view ? kept : view.toString();
 }
 
-QString nameOf(const QString& path)
+// The memo's text when it was made from these values, else a new one.
+template <typename Memo, typename Make>
+const QString& memoText(Memo& memo, qint64 first, qint64 second, qint64 third, int unit, Make make)
 {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (memo.text.isNull() || memo.first != first || memo.second != second || memo.third != third
+        || memo.unit != unit) {
+        memo.text = make();
+        memo.first = first;
+        memo.second = second;
+        memo.third = third;
+        memo.unit = unit;
+    }
+    return memo.text;
 }
 
 QString variantText(const QVariant& value, const FormatSettings& formats)
@@ -145,8 +156,10 @@ void SummaryModel::AddToMemoSFV(SummaryWriteState& state, eWarnInfo etWarning, c
 {
     Q_UNUSED(bCreateSFV);
     state.bSummaryRowAdded = false;
-    const QString folder = folderOf(sSFV);
-    const QString name = nameOf(sSFV);
+    // The folder part of the path with its trailing delimiter, and the name after it.
+    const qsizetype slash = sSFV.lastIndexOf(QLatin1Char('/'));
+    const QStringView folder = QStringView(sSFV).first(slash + 1);
+    const QStringView name = QStringView(sSFV).sliced(slash + 1);
 
     int current = state.iCurSummaryRow;
     bool reuse = false;
@@ -159,7 +172,7 @@ void SummaryModel::AddToMemoSFV(SummaryWriteState& state, eWarnInfo etWarning, c
     }
 
     SummaryRow row = reuse ? m_rows.at(current) : SummaryRow{};
-    row.Caption = folder;
+    row.Caption = reusedText(row.Caption, folder);
     row.ResultKey = sSFV;
     row.GoodSize = iBytesGood;
     row.BadSize = iBytesBad;
@@ -167,21 +180,21 @@ void SummaryModel::AddToMemoSFV(SummaryWriteState& state, eWarnInfo etWarning, c
     row.TotalTime = iTime;
     row.hasSizes = true;
     row.SubItems = {
-        name,
+        reusedText(row.SubItems[0], name),
         QString::number(iGesamt),
         QString::number(iTot),
         QString::number(iGood),
         QString::number(iBad),
         QString::number(iMiss),
-        sizeText(iBytesGood),
-        sizeText(iBytesBad),
-        speedText(row),
+        memoText(m_memo[memoGoodSize], iBytesGood, 0, 0, m_sizeUnit, [&] { return sizeText(iBytesGood); }),
+        memoText(m_memo[memoBadSize], iBytesBad, 0, 0, m_sizeUnit, [&] { return sizeText(iBytesBad); }),
+        memoText(m_memo[memoSpeed], iBytesGood, iBytesBad, iTime, m_speedUnit, [&] { return speedText(row); }),
         QString::number(iSpC),
         QString::number(iDeleted),
         sStripped,
-        clockTimeText(iTime),
+        memoText(m_memo[memoTime], iTime, 0, 0, 0, [&] { return clockTimeText(iTime); }),
         QString::number(iSkip),
-        sizeText(iBytesSkipped),
+        memoText(m_memo[memoSkippedSize], iBytesSkipped, 0, 0, m_sizeUnit, [&] { return sizeText(iBytesSkipped); }),
     };
     row.StateIndex = (iErr == -1 || iErr == eliCheckingAlt || iErr == eliChecking) ? state.iCheckingImage : iErr;
     if (etWarning == ewiWarning || state.bAbort)
@@ -190,12 +203,12 @@ void SummaryModel::AddToMemoSFV(SummaryWriteState& state, eWarnInfo etWarning, c
         row.StateIndex = eliWarning;
 
     if (reuse) {
-        m_rows[current] = row;
+        m_rows[current] = std::move(row);
         emit dataChanged(index(current, 0), index(current, columnCountValue - 1));
     } else {
         current = static_cast<int>(m_rows.size());
         beginInsertRows(QModelIndex(), current, current);
-        m_rows.append(row);
+        m_rows.append(std::move(row));
         endInsertRows();
         state.bSummaryRowAdded = true;
     }

@@ -132,8 +132,22 @@ private:
     QString sizeText(qint64 bytes) const;
     QString speedText(const SummaryRow& row) const;
 
+    // A cell text of the last row written and the values it was made from.
+    struct CellMemo {
+        qint64 first = -1;
+        qint64 second = -1;
+        qint64 third = -1;
+        int unit = -1;
+        QString text;
+    };
+    enum MemoSlot { memoGoodSize, memoBadSize, memoSkippedSize, memoSpeed, memoTime, memoSlotCount };
+
     const FormatSettings& m_formats;
     QList<SummaryRow> m_rows;
     int m_sizeUnit;
     int m_speedUnit;
+    // A check writes its row again after every file, mostly with the same
+    // sizes and time; their texts need a locale's number formatting, so
+    // those of unchanged values are kept.
+    std::array<CellMemo, memoSlotCount> m_memo;
 };

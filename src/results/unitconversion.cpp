@@ -22,6 +22,21 @@ double bytesIn(int idx, double bytes)
     }
 }
 
+// Appends value (not negative) with at least width digits, zeros in front.
+void appendPadded(QString& out, qint64 value, int width)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i)
+        out += u'0';
+    while (count > 0)
+        out += QLatin1Char(digits[--count]);
+}
+
 }  // namespace
 
 double fctSize(int idx, qint64 iSize)
@@ -72,5 +87,17 @@ QString clockTimeText(qint64 milliseconds)
     rest %= 60000;
     const qint64 seconds = rest / 1000;
     rest %= 1000;
-    return QString::asprintf("%.2lld:%.2lld:%.2lld:%.3lld", hours, minutes, seconds, rest);
+    // "hh:nn:ss:zzz", each part with at least its width in digits. Written by
+    // hand: a formatted print takes longer than checking a small file, and
+    // the summary row is rewritten after every file.
+    QString text;
+    text.reserve(16);
+    appendPadded(text, hours, 2);
+    text += u':';
+    appendPadded(text, minutes, 2);
+    text += u':';
+    appendPadded(text, seconds, 2);
+    text += u':';
+    appendPadded(text, rest, 3);
+    return text;
 }

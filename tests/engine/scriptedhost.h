@@ -1,12 +1,14 @@
 #pragma once
 
 #include "runhost.h"
+#include "targetnaming.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 // A host that records every call and plays a script: answers to questions
 // come from a queue, and a callback runs at every message pump (where a real
@@ -46,6 +48,20 @@ public:
         return answer;
     }
 
+    // The save dialog takes the next of saveAnswers (nothing: cancelled), and
+    // cancels when none is left.
+    std::optional<QString> askSavePath(const SaveDialogRequest& request, int& FilterIndex) override
+    {
+        calls << QStringLiteral("save ") + request.FileName;
+        if (saveAnswers.empty())
+            return std::nullopt;
+        std::optional<QString> answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        if (answer)
+            FilterIndex = request.FilterIndex;
+        return answer;
+    }
+
     void beep() override { calls << QStringLiteral("beep"); }
     void alert() override { calls << QStringLiteral("alert"); }
     void closeApplication() override { calls << QStringLiteral("close"); }
@@ -77,6 +93,7 @@ public:
     bool lastPaused = false;
     QStringList calls;
     std::deque<int> answers;
+    std::deque<std::optional<QString>> saveAnswers;
     std::function<void(int pump)> onPump;
     std::function<void()> onRunaway;
 };

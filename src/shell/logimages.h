@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QIcon>
+
+// The seventeen images of the progress log (eLogImage 0..16), which the
+// summary and bad-and-missing lists also show as row states. The program
+// draws them itself, so a row's meaning never depends on the icon theme.
+class LogImages {
+public:
+    static constexpr int count = 17;
+
+    // A null icon for values outside 0..16 (eliPending among them).
+    static QIcon icon(int image);
+};

@@ -1,0 +1,53 @@
+#include "resultrowdelegate.h"
+
+#include "logimages.h"
+#include "rowwriters.h"
+
+#include <QStyleOptionViewItem>
+
+ResultRowDelegate::ResultRowDelegate(int imageRole, RowColours colours, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_imageRole(imageRole)
+    , m_colours(colours)
+{
+}
+
+QColor ResultRowDelegate::logRowColour(int image)
+{
+    switch (image) {
+    case eliWarning:
+        return QColor(0xff, 0xff, 0x00);
+    case eliFolderBad:
+    case eliFileMissing:
+    case eliError:
+    case eliFileBad:
+        return QColor(0xff, 0x00, 0x00);
+    case eliNote:
+        return QColor(0xff, 0xff, 0x80);
+    default:
+        return {};
+    }
+}
+
+void ResultRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int image = index.siblingAtColumn(0).data(m_imageRole).toInt();
+    if (index.column() == 0) {
+        // Rows without an image keep the room for one, so the texts stay aligned.
+        QIcon icon = LogImages::icon(image);
+        if (icon.isNull())
+            icon = LogImages::icon(eliBlank);
+        option->icon = icon;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = QSize(16, 16);
+    }
+    if (m_colours == RowColours::ProgressLog) {
+        const QColor colour = logRowColour(image);
+        if (colour.isValid()) {
+            option->backgroundBrush = colour;
+            // The fixed light backgrounds need dark text also under a dark theme.
+            option->palette.setColor(QPalette::Text, Qt::black);
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#include "summaryview.h"
+
+#include "resultrowdelegate.h"
+#include "summarymodel.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+
+// The widths the columns start with, by column ID.
+int designWidth(int id)
+{
+    if (id == SummaryModel::colFilepath)
+        return 200;
+    if (id >= SummaryModel::colChecked && id <= SummaryModel::colMissing)
+        return 40;
+    if (id == SummaryModel::colGoodSize || id == SummaryModel::colBadSize)
+        return 60;
+    return 50;
+}
+
+}  // namespace
+
+SummaryView::SummaryView(QWidget* parent)
+    : ResultListView(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new ResultRowDelegate(SummaryModel::StateImageRole, ResultRowDelegate::RowColours::None, this));
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(0);
+}
+
+void SummaryView::setSummaryModel(SummaryModel* model)
+{
+    setModel(model);
+    // The design widths suit a small font; a caption never starts cut off.
+    for (int id = 0; id < SummaryModel::columnCountValue; ++id)
+        header()->resizeSection(id, std::max(designWidth(id), header()->sectionSizeHint(id)));
+    connect(model, &SummaryModel::rowWritten, this, [this](int row, bool added) {
+        if (added)
+            followNewest();
+        else
+            followRow(row);
+    });
+}

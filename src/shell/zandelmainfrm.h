@@ -1,0 +1,320 @@
+#pragma once
+
+#include "checksumtypes.h"
+#include "commandline.h"
+#include "formatsettings.h"
+#include "settingsfile.h"
+
+#include <QByteArrayList>
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class BadMissingModel;
+class BadMissingView;
+class CheckEngine;
+class GuiHost;
+class ProgressDisplay;
+class ProgressLogModel;
+class ProgressLogView;
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QShortcut;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class ResultListView;
+class ResultModelsWriter;
+class RunStateController;
+class SummaryModel;
+class SummaryView;
+class TIniFile;
+class TSystemCritical;
+struct CheckOptions;
+
+// The program's main window: menus and tool bars, the four pages (progress
+// log, summary, bad and missing files, settings), both status bars, and the
+// owner of the check engine with its models, host, run state and progress
+// display. It is created once per program; FormCreate runs in the
+// constructor, FormClose when the window closes.
+class TZandelMainFrm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // What the window is started with. The settings file is located by the
+    // environment's rule; tests point it into a folder of their own.
+    struct StartParameters {
+        QStringList params;  // the command line after the program, made absolute
+        IniLocationEnvironment iniLocation = IniLocationEnvironment::current();
+        TSystemCritical* sleepGuard = nullptr;  // the program's sleep guard, or none
+    };
+
+    explicit TZandelMainFrm(StartParameters start, QWidget* parent = nullptr);
+    ~TZandelMainFrm() override;
+
+    // ---- What the program and the tests reach ----
+    CheckEngine& engine() { return *m_engine; }
+    RunStateController& runState() { return *m_runState; }
+    ProgressDisplay& progressDisplay() { return *m_progress; }
+    ProgressLogModel& progressLogModel() { return *m_logModel; }
+    SummaryModel& summaryModel() { return *m_summaryModel; }
+    BadMissingModel& badMissingModel() { return *m_badMissingModel; }
+    TIniFile& settings() { return *MyIniFile; }
+
+    QString sAppTitle() const { return m_sAppTitle; }
+    // The window is shown by the start; false for a hidden start.
+    bool bStartedVisible() const { return m_startup.bStartedVisible; }
+    // The options of the next request, taken from the settings controls.
+    CheckOptions checkOptionsFromControls() const;
+
+    // ---- Life cycle ----
+    bool IsOtherFormVisible() const;
+    void EnableDisableMainButtons();
+    bool bClosing() const { return m_bClosing; }
+
+    // ---- Run state (the run-state controller holds the window's side) ----
+    void SetRunning(bool Value);
+    void SetPaused(bool Value);
+    void SetbyType(eChecksumType Value);
+    void SetNothingToCheck(bool Value);
+    void SetLastError(const QString& Value);
+    void SetBadMissingTotal(int Value);
+    void SetAlwaysOnTop(bool Value);
+    void SetAllowmultipleInstances(bool Value);
+
+    // ---- Job entry points ----
+    // A message of a second start: WM_REMOTECOMMANDLINE with its parameters,
+    // or WM_RESTOREINSTANCE.
+    void handOverReceived(int code, const QByteArrayList& params);
+    // Files and folders dropped on the window, with the keys held.
+    void WMDropFiles(const QStringList& items, Qt::KeyboardModifiers modifiers);
+    // A check of one file, or one folder (walked), as a request of its own.
+    void checkPath(const QString& path);
+
+signals:
+    // The window has closed and written its settings: the program may end.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // ---- Life cycle ----
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormShortCutEscape();
+    void FormResize();
+    void pcMainChange(int index);
+    void Exit1Click();
+    void AlwaysOnTop1Click();
+    void About1Click();
+
+    // ---- Menus and tool bars ----
+    QAction* makeAction(const QString& name, const QString& textName, const QKeySequence& shortcut = {},
+                        const QString& iconName = {}, int fallbackIcon = -1);
+    QAction* action(const QString& name) const;
+    void setupMainMenu();
+    void setupMainToolBar();
+    void createTypeItems();
+    void setupTrayMenu();
+    void copyPauseItems();
+    void setupLogMenu();
+    void setupSummaryMenu();
+    void setupBadMissingMenu();
+    void CreateButtons(QMenu* source, QToolBar* target);
+    void EnableDisableProgressLogButtons();
+    void EnableDisableSFVSummaryButtons();
+    void EnableDisableBadFilesButtons();
+    void FillMenu(QMenu* visibilityMenu, QMenu* copyMenu, QListWidget* checkList, ResultListView* view,
+                  const QString& listName);
+    void ShowHideColumn(ResultListView* view, QListWidget* checkList, QMenu* visibilityMenu, int position,
+                        bool visible);
+    void ListViewResize(ResultListView* target);
+    void mmiPauseMainClick();
+    void File1Click();
+    void SetSendTo(bool Value);
+    void SetSendToCreate(bool Value);
+    void SetAppPath(bool Value);
+
+    // ---- Pages ----
+    void setupPages();
+    void setupLogPage();
+    void setupSummaryPage();
+    void setupBadMissingPage();
+    void setupSettingsPages();
+    QWidget* setupVisualPage();
+    QWidget* setupTabsheetsPage();
+    QWidget* setupSkiplistTypesPage();
+    QWidget* setupLanguagesPage();
+    QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& textName);
+    QGroupBox* makeRadioGroup(QWidget* parent, const QString& name, const QString& titleName,
+                              const QStringList& itemNames);
+    void DynCheckBoxCaptions();
+    void FillColumnBox();
+    void TypesToCheckClick(int index);
+    void cbSkipListTypesChange();
+    void cbAddExtsChange();
+    void cbChecksummCommentChange();
+    void SetListviewFont(const QFont& font, const QColor& colour);
+
+    // ---- Settings ----
+    void readTypeSettings();
+    void readOptionSettings();
+    void readListOptionSettings();
+    void readFormGeometry();
+    void applyStartPage();
+    bool writeSettings();
+    bool writeControlSetting(const SettingKey& key);
+    void writeDialogIndexes(const CheckOptions& before);
+    void LoadColumnsOrder(ResultListView* view, const QString& listName);
+    bool SaveColumnsOrder(ResultListView* view, const QString& listName);
+    QWidget* controlByName(const QString& name) const;
+
+    // ---- Jobs ----
+    void SelectDirectory1Click();
+    void RescanDirectory1Click();
+    void CreateChecksumFileClick(int type);
+    void timerSHTimer();
+    void TimerLoadTimer();
+    void WMRemoteCommandLine(const QStringList& params);
+    void WMRestoreInstance();
+    void bringToFront();
+    void prepareRequest();
+    void addPendingSummaryRow(const QString& sSFV);
+    void clearSummaryList();
+    void dropOnSettingsPage(const QString& item);
+    void dropOnSummaryPage(const QStringList& items);
+    void dropForChecks(const QStringList& items, Qt::KeyboardModifiers modifiers);
+
+    // ---- Owned parts ----
+    StartParameters m_start;
+    FormatSettings m_formats;
+    ProgressLogModel* m_logModel = nullptr;
+    SummaryModel* m_summaryModel = nullptr;
+    BadMissingModel* m_badMissingModel = nullptr;
+    std::unique_ptr<ResultModelsWriter> m_rows;
+    std::unique_ptr<GuiHost> m_host;
+    std::unique_ptr<CheckEngine> m_engine;
+    std::unique_ptr<RunStateController> m_runState;
+    std::unique_ptr<ProgressDisplay> m_progress;
+    std::unique_ptr<TIniFile> MyIniFile;
+
+    // ---- Layout ----
+    QHash<QString, QAction*> m_actions;
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsLog = nullptr;
+    QWidget* tsSFV = nullptr;
+    QWidget* tsTree = nullptr;
+    QWidget* tsSettings = nullptr;
+    QTabWidget* pcSettings = nullptr;
+    ProgressLogView* ListViewProgress = nullptr;
+    SummaryView* ListViewSFV = nullptr;
+    BadMissingView* ListViewBMF = nullptr;
+    QToolBar* tbMain = nullptr;
+    QToolBar* tbProgress = nullptr;
+    QToolBar* tbSummary = nullptr;
+    QToolBar* tbBMF = nullptr;
+    QStatusBar* StatusBarDetails = nullptr;
+    QStatusBar* StatusBarProgress = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Create1 = nullptr;
+    QMenu* mmiPauseMain = nullptr;
+    QMenu* Options1 = nullptr;
+    QMenu* miChecksumHashSummaryColumns = nullptr;
+    QMenu* miBadMissingFilesColumns = nullptr;
+    QMenu* Registry1 = nullptr;
+    QMenu* Language1 = nullptr;
+    QMenu* miHelpAndInfo = nullptr;
+    QMenu* pumCTC = nullptr;
+    QMenu* pumSFVSummary = nullptr;
+    QMenu* pumBMF = nullptr;
+    QMenu* pumTray = nullptr;
+    QMenu* miPauseMain = nullptr;
+    QMenu* pumCopySFVColumn = nullptr;
+    QMenu* pumCopyBMFColumn = nullptr;
+    QMenu* pumSFVReCreateChecksumFiles = nullptr;
+    QShortcut* m_escape = nullptr;
+    QTimer* timerSH = nullptr;
+    QTimer* TimerLoad = nullptr;
+
+    // Settings pages: the controls the code reads besides their names.
+    QGroupBox* kwzGBTypes = nullptr;
+    QGroupBox* kwzGBReggedTypes = nullptr;
+    QGroupBox* gbSkiplist = nullptr;
+    QGroupBox* gbAddExts = nullptr;
+    QGroupBox* gbAutodeleteList = nullptr;
+    QGroupBox* gbAdditional = nullptr;
+    QGroupBox* gbLanguages = nullptr;
+    QList<QCheckBox*> m_typeBoxes;
+    QComboBox* cbSkipListTypes = nullptr;
+    QCheckBox* cbEnableSkipList = nullptr;
+    QListWidget* lbSkipFiles = nullptr;
+    QComboBox* cbAddExts = nullptr;
+    QListWidget* lbAddExts = nullptr;
+    QComboBox* cbChecksummComment = nullptr;
+    QLineEdit* edChecksummComment = nullptr;
+    QListWidget* lbAutodeleteFiles = nullptr;
+    QListWidget* clbSFVColumns = nullptr;
+    QListWidget* clbBMFColumns = nullptr;
+    QLabel* lblSFVColumns = nullptr;
+    QLabel* lblBMFColumns = nullptr;
+    QComboBox* cbSizeColumnUnit = nullptr;
+    QComboBox* cbSpeedColumnUnit = nullptr;
+    QComboBox* cbColumnSPC = nullptr;
+    QComboBox* cbVergleich = nullptr;
+    QComboBox* cmbFileFailsProgress = nullptr;
+    QAbstractButton* edFont = nullptr;
+    QWidget* pnlSPCColor = nullptr;
+    QLabel* lblIniLoc = nullptr;
+    QTreeWidget* lvAvailableLanguages = nullptr;
+
+    // ---- Values of the window ----
+    QString m_sAppTitle;
+    QString sAppClassName;
+    StartupCommandLine m_startup;
+    int iCmdLineCreateType = -1;
+    QString sCmdLinePath;
+    bool bStartHidden = false;
+    QStringList tsHandOverParams;
+    JobDecision m_handOverJob;
+    QString sPendingAddItem;
+    QString sStartDir;
+    bool fAllowmultipleInstances = false;
+    bool fAlwaysOnTop = false;
+    bool fSendTo = false;
+    bool fSendToCreate = false;
+    bool fAppPath = false;
+    bool fMinimizeToTray = false;
+    bool bCloseAfterOKCreation = false;
+    bool bAutoFileName = true;
+    bool bEF = false;
+    bool bSpNFO = false;
+    bool bAutoDeleteChecksumFiles = false;
+    int m_language = 0;
+    MoveHistorySetting m_moveHistory;
+    bool m_maximizedAtStart = false;
+    bool m_bClosing = false;
+    bool bCommonDialogOpen = false;
+    bool bFirstShowDone = false;
+    bool m_settingsWritten = false;
+    bool m_lastDropClearAnswer = false;
+};

@@ -1,0 +1,350 @@
+#include "zandelmainfrm.h"
+
+#include "checkengine.h"
+#include "checkoptions.h"
+#include "droprules.h"
+#include "guihost.h"
+#include "mymessagedlg.h"
+#include "progresslogmodel.h"
+#include "resourcestrings.h"
+#include "resultmodelswriter.h"
+#include "runvalues.h"
+#include "summarymodel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QString noText()
+{
+    return resourceString(QStringLiteral("sMsgDlgNo")).remove(u'&');
+}
+
+}  // namespace
+
+void TZandelMainFrm::prepareRequest()
+{
+    m_engine->bAbort = false;
+    m_engine->bAbortFolder = false;
+    m_engine->bAbortProgress = false;
+    RunStartTick = m_host->tickCount();
+    const CheckOptions options = checkOptionsFromControls();
+    bCloseAfterOKCheck = options.bCloseAfterOKCheck;
+    m_engine->setOptions(options);
+}
+
+void TZandelMainFrm::checkPath(const QString& path)
+{
+    if (m_engine->Running())
+        return;
+    prepareRequest();
+    switch (probePath(path)) {
+    case PathKind::Folder:
+        iCurSummaryRow = -1;
+        m_engine->GetSFVfiles(true, true, withTrailingDelimiter(path), true, false, false, false, false);
+        break;
+    case PathKind::File:
+        m_engine->GetSFVfiles(true, true, path, true, false, false, false, false);
+        break;
+    case PathKind::Nothing:
+        break;
+    }
+}
+
+void TZandelMainFrm::clearSummaryList()
+{
+    m_summaryModel->clear();
+    SummaryFolderList.clear();
+    iCurSummaryRow = -1;
+}
+
+void TZandelMainFrm::addPendingSummaryRow(const QString& sSFV)
+{
+    m_rows->AddToMemoSFV(ewiNull, sSFV, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, eliPending, noText(), false);
+}
+
+void TZandelMainFrm::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TZandelMainFrm::SelectDirectory1Click()
+{
+    if (m_engine->Running())
+        return;
+    if (sStartDir.isEmpty())
+        sStartDir = QDir::homePath();
+    bCommonDialogOpen = true;
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, resourceString(QStringLiteral("sSelectDirectory1")).remove(u'&'), sStartDir);
+    bCommonDialogOpen = false;
+    if (chosen.isEmpty())
+        return;
+    sStartDir = chosen;
+    if (probePath(chosen) == PathKind::Nothing)
+        return;
+    m_logModel->clear();
+    clearSummaryList();
+    checkPath(chosen);
+}
+
+void TZandelMainFrm::RescanDirectory1Click()
+{
+    if (m_engine->Running())
+        return;
+    QString target;
+    if (!LastCheckedFile.isEmpty() && probePath(LastCheckedFile) == PathKind::File)
+        target = LastCheckedFile;
+    else if (!LastCheckedFolder.isEmpty() && probePath(LastCheckedFolder) == PathKind::Folder)
+        target = LastCheckedFolder;
+    if (target.isEmpty())
+        return;
+    m_logModel->clear();
+    clearSummaryList();
+    checkPath(target);
+}
+
+void TZandelMainFrm::CreateChecksumFileClick(int type)
+{
+    if (m_engine->Running() || type < 0 || type >= static_cast<int>(checksumTypeCount))
+        return;
+    // The folder whose files go into the new checksum file.
+    bCommonDialogOpen = true;
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, action(QStringLiteral("mi") + aCHTypes[static_cast<std::size_t>(type)].sFileType)->text(),
+        sStartDir.isEmpty() ? QDir::homePath() : sStartDir);
+    bCommonDialogOpen = false;
+    if (folder.isEmpty() || probePath(folder) != PathKind::Folder)
+        return;
+    sStartDir = folder;
+    prepareRequest();
+    const CheckOptions before = m_engine->options();
+    m_engine->createChecksumFileForItems(static_cast<eChecksumType>(type), {folder});
+    writeDialogIndexes(before);
+}
+
+void TZandelMainFrm::timerSHTimer()
+{
+    timerSH->stop();
+    const QStringList& params = m_start.params;
+    if (params.isEmpty())
+        return;
+    iCurSummaryRow = -1;
+    const JobDecision job = startupJob(params);
+    switch (job.action) {
+    case JobAction::Check:
+        checkPath(job.path);
+        break;
+    case JobAction::Create: {
+        sStartDir = job.path;
+        prepareRequest();
+        const CheckOptions before = m_engine->options();
+        m_engine->createChecksumFileForItems(job.type, job.items);
+        writeDialogIndexes(before);
+        break;
+    }
+    case JobAction::None:
+        break;
+    }
+    sCmdLinePath.clear();
+}
+
+void TZandelMainFrm::handOverReceived(int code, const QByteArrayList& params)
+{
+    if (code == WM_REMOTECOMMANDLINE)
+        WMRemoteCommandLine(handOverParameters(params));
+    else if (code == WM_RESTOREINSTANCE)
+        WMRestoreInstance();
+}
+
+void TZandelMainFrm::WMRemoteCommandLine(const QStringList& params)
+{
+    // The second start always showed the window it found, taken or not.
+    if (!isVisible())
+        show();
+    bringToFront();
+    if (m_engine->Running() || fAllowmultipleInstances || IsOtherFormVisible())
+        return;
+    tsHandOverParams = params;
+    m_handOverJob = handOverJob(params);
+    if (m_handOverJob.clearSummary)
+        clearSummaryList();
+    if (m_handOverJob.action == JobAction::None)
+        return;
+    TimerLoad->start();
+}
+
+void TZandelMainFrm::TimerLoadTimer()
+{
+    TimerLoad->stop();
+    bringToFront();
+    if (m_engine->Running())
+        return;
+    const JobDecision job = m_handOverJob;
+    RunStartTick = m_host->tickCount();
+    RunResults.Content.clear();
+    RunResults.iaFileLen = 0;
+    if (job.action == JobAction::Create) {
+        iCurSummaryRow = m_summaryModel->rowCount();
+        addPendingSummaryRow(job.path);
+        ChecksumFileCount = m_summaryModel->rowCount();
+        prCurrent = eprNone;
+        prepareRequest();
+        const CheckOptions before = m_engine->options();
+        m_engine->ReCreateChecksumFiles(job.type);
+        writeDialogIndexes(before);
+    } else if (job.action == JobAction::Check) {
+        prCurrent = eprNone;
+        checkPath(job.path);
+    }
+}
+
+void TZandelMainFrm::WMRestoreInstance()
+{
+    if (fAllowmultipleInstances)
+        return;
+    if (!isVisible()) {
+        show();
+        bringToFront();
+    } else if (!IsOtherFormVisible()) {
+        bringToFront();
+    }
+}
+
+void TZandelMainFrm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_engine->Running() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TZandelMainFrm::dropEvent(QDropEvent* event)
+{
+    const QStringList items = droppedPaths(event->mimeData()->urls());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    event->acceptProposedAction();
+    // The drop's source waits until this handler returns; the work starts
+    // after that, so a long check never holds the other program up.
+    QTimer::singleShot(0, this, [this, items, modifiers] { WMDropFiles(items, modifiers); });
+}
+
+void TZandelMainFrm::WMDropFiles(const QStringList& items, Qt::KeyboardModifiers modifiers)
+{
+    if (m_engine->Running() || items.isEmpty())
+        return;
+    if (pcMain->currentWidget() == tsSettings) {
+        QWidget* focused = QApplication::focusWidget();
+        const bool box = focused && tsSettings->isAncestorOf(focused)
+                         && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QListWidget*>(focused));
+        if (box) {
+            dropOnSettingsPage(items.first());
+            return;
+        }
+    }
+    m_logModel->clear();
+    m_engine->bAbort = false;
+    m_engine->bAbortFolder = false;
+    m_engine->bAbortProgress = false;
+    RunStartTick = m_host->tickCount();
+    if (pcMain->currentWidget() == tsSFV)
+        dropOnSummaryPage(items);
+    else
+        dropForChecks(items, modifiers);
+}
+
+void TZandelMainFrm::dropOnSettingsPage(const QString& item)
+{
+    QWidget* focused = QApplication::focusWidget();
+    const int tag = focused->property("Tag").toInt();
+    const QString value = droppedItemText(item, tag);
+    if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
+        edit->setText(value);
+        return;
+    }
+    auto* list = qobject_cast<QListWidget*>(focused);
+    if (!list)
+        return;
+    if (list == lbAutodeleteFiles && refusedByAutoDeleteList(item))
+        return;
+    list->addItem(value);
+}
+
+void TZandelMainFrm::dropOnSummaryPage(const QStringList& items)
+{
+    if (m_summaryModel->rowCount() > 0) {
+        bringToFront();
+        if (!bDontAskClearOnDrop) {
+            bool dontAskAgain = false;
+            bool dontAddDuplicates = bDontAddDuplicates;
+            const int answer = MyMessageDlg::ask(resourceString(QStringLiteral("sClearListBeforeDropping")),
+                                                 mtConfirmation, mbYes | mbNo, 0, true, true, dontAskAgain,
+                                                 dontAddDuplicates, 0, this);
+            bDontAskClearOnDrop = dontAskAgain;
+            bDontAddDuplicates = dontAddDuplicates;
+            m_lastDropClearAnswer = answer == mrYes;
+        }
+        if (m_lastDropClearAnswer) {
+            m_engine->bNewBadMissing = false;
+            prCurrent = eprOK;
+            clearSummaryList();
+            RunResults.Content.clear();
+            RunResults.iaFileLen = 0;
+            ChecksumFileCount = 0;
+        }
+    } else {
+        clearSummaryList();
+    }
+
+    QList<SummaryRowFacts> rows;
+    for (int row = 0; row < m_summaryModel->rowCount(); ++row)
+        rows.append(m_rows->summaryRow(row));
+    for (const PendingSummaryRow& pending : planSummaryDrop(items, rows, bDontAddDuplicates)) {
+        iCurSummaryRow = pending.row;
+        sPendingAddItem = items.value(pending.itemIndex);
+        addPendingSummaryRow(pending.sSFV);
+    }
+    EnableDisableSFVSummaryButtons();
+}
+
+void TZandelMainFrm::dropForChecks(const QStringList& items, Qt::KeyboardModifiers modifiers)
+{
+    const DropPlan plan = planDrop(items, modifiers);
+    prepareRequest();
+    if (!plan.sfvFolder.isEmpty()) {
+        sStartDir = plan.sfvFolder;
+        const CheckOptions before = m_engine->options();
+        m_engine->createChecksumFileForItems(ecsSFV, {plan.sfvFolder});
+        writeDialogIndexes(before);
+        return;
+    }
+    prCurrent = eprOK;
+    for (const DropCheckCall& call : plan.checks) {
+        iCurSummaryRow = call.itemIndex;
+        sPendingAddItem = items.value(call.itemIndex);
+        if (m_engine->bAbort) {
+            SetRunning(false);
+            break;
+        }
+        if (call.isFolder)
+            iCurSummaryRow = -1;
+        if (call.announceStart) {
+            RunStartTick = m_host->tickCount();
+            m_engine->tsErrors.clear();
+            m_engine->tsWarnings.clear();
+            m_rows->AddToMemo(m_sAppTitle + resourceString(QStringLiteral("sStartingPressEsc")), QString(), QString(),
+                              QString(), true, false, eliInfo);
+        }
+        m_engine->GetSFVfiles(call.bFirstLoop, call.bLastLoop, call.path, call.bClearBMF, false, false, false, false);
+    }
+}

@@ -1,0 +1,394 @@
+#include "zandelmainfrm.h"
+
+#include "badmissingmodel.h"
+#include "badmissingview.h"
+#include "checkengine.h"
+#include "checkoptions.h"
+#include "currentmessagedialog.h"
+#include "guihost.h"
+#include "inifile.h"
+#include "logimages.h"
+#include "mymessagedlg.h"
+#include "progressdisplay.h"
+#include "progresslogmodel.h"
+#include "progresslogview.h"
+#include "resourcestrings.h"
+#include "resultmodelswriter.h"
+#include "runstatecontroller.h"
+#include "runvalues.h"
+#include "summarymodel.h"
+#include "summaryview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+TZandelMainFrm::TZandelMainFrm(StartParameters start, QWidget* parent)
+    : QMainWindow(parent)
+    , m_start(std::move(start))
+{
+    // Another start finds the running window by this name.
+    sAppClassName = QStringLiteral("TZandelMainFrm");
+    setObjectName(sAppClassName);
+
+    m_logModel = new ProgressLogModel(m_formats, this);
+    m_summaryModel = new SummaryModel(m_formats, this);
+    m_badMissingModel = new BadMissingModel(this);
+    m_rows = std::make_unique<ResultModelsWriter>(*m_logModel, *m_summaryModel, *m_badMissingModel);
+    m_host = std::make_unique<GuiHost>(this);
+    m_engine = std::make_unique<CheckEngine>(*m_host, *m_rows, m_formats);
+    m_rows->setAbortRequested([this] { return m_engine->bAbort; });
+    m_runState = std::make_unique<RunStateController>(*m_engine, *m_host, this);
+
+    setupPages();
+    m_progress = std::make_unique<ProgressDisplay>(*m_engine, *m_host, *m_runState, this, StatusBarDetails,
+                                                   StatusBarProgress);
+    setupMainMenu();
+    setupMainToolBar();
+    setupTrayMenu();
+    setupLogMenu();
+    setupSummaryMenu();
+    setupBadMissingMenu();
+
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setObjectName(QStringLiteral("FormShortCutEscape"));
+    m_escape->setContext(Qt::WindowShortcut);
+    connect(m_escape, &QShortcut::activated, this, &TZandelMainFrm::FormShortCutEscape);
+
+    timerSH = new QTimer(this);
+    timerSH->setObjectName(QStringLiteral("timerSH"));
+    timerSH->setSingleShot(true);
+    timerSH->setInterval(200);
+    connect(timerSH, &QTimer::timeout, this, &TZandelMainFrm::timerSHTimer);
+    TimerLoad = new QTimer(this);
+    TimerLoad->setObjectName(QStringLiteral("TimerLoad"));
+    TimerLoad->setSingleShot(true);
+    TimerLoad->setInterval(100);
+    connect(TimerLoad, &QTimer::timeout, this, &TZandelMainFrm::TimerLoadTimer);
+
+    // A new run follows its newest rows again, wherever the user left the lists.
+    connect(m_host.get(), &GuiHost::runningStateChanged, this, [this](bool running) {
+        if (!running)
+            return;
+        for (ResultListView* view : std::initializer_list<ResultListView*>{ListViewProgress, ListViewSFV, ListViewBMF})
+            view->setScrolledUp(false);
+    });
+
+    FormCreate();
+}
+
+TZandelMainFrm::~TZandelMainFrm() = default;
+
+void TZandelMainFrm::FormCreate()
+{
+    bDontAddDuplicates = true;
+    SetSendToCreate(false);
+    SetSendTo(false);
+    SetAppPath(false);
+    RunStartTick = m_host->tickCount();
+
+    m_sAppTitle = CheckOptions::defaultAppTitle();
+    m_progress->setAppTitle(m_sAppTitle);
+    m_progress->setProductName(QStringLiteral("Zandel"));
+    m_progress->setLogImages([](int index) { return LogImages::icon(index).pixmap(16, 16); });
+    if (QAction* pause = action(QStringLiteral("tbPause")))
+        m_progress->setPauseGlyph(pause->icon().pixmap(16, 16));
+    const std::pair<int, const char*> progressHints[] = {
+        {0, "sHintCurrentFileProgress"}, {1, "sHintChecksumFileProgress"}, {2, "sHintTotalProgress"},
+        {3, "sHintTimeUsed"}};
+    for (const auto& [panel, hint] : progressHints) {
+        if (QLabel* label = m_progress->progressPanel(panel))
+            label->setToolTip(resourceString(QString::fromLatin1(hint)));
+    }
+    const std::pair<int, const char*> detailHints[] = {
+        {0, "sHintChecksumFilesCount"}, {1, "sHintGoodFiles"}, {2, "sHintBadFiles"}, {3, "sHintMissingFiles"},
+        {4, "sHintCurrentDirectory"}};
+    for (const auto& [panel, hint] : detailHints) {
+        if (QLabel* label = m_progress->detailsPanel(panel))
+            label->setToolTip(resourceString(QString::fromLatin1(hint)));
+    }
+
+    iCmdLineCreateType = cmdLineCreateType(m_start.params);
+    createTypeItems();
+
+    // Commands by the run state: the controller switches them on every change.
+    for (const char* name : {"tbPause", "tbCancel"})
+        m_runState->addEnabledWhileRunning(action(QString::fromLatin1(name)));
+    m_runState->addEnabledWhileRunningNotPaused(action(QStringLiteral("tbSkip")));
+    for (const char* name : {"SelectDirectory1", "tbSelectDirectory"})
+        m_runState->addDisabledWhileRunning(action(QString::fromLatin1(name)));
+    for (std::size_t i = 0; i < checksumTypeCount; ++i)
+        m_runState->addDisabledWhileRunning(action(QStringLiteral("mi") + aCHTypes[i].sFileType));
+    for (QGroupBox* group : {kwzGBTypes, gbAutodeleteList, gbAddExts, gbSkiplist, gbAdditional})
+        m_runState->addDisabledWhileRunning(group);
+    m_runState->setRescanCommand(action(QStringLiteral("RescanDirectory1")),
+                                 tbMain->widgetForAction(action(QStringLiteral("tbRescanDirectory"))));
+    m_runState->setListCommandRefresh({[this] { EnableDisableProgressLogButtons(); },
+                                       [this] { EnableDisableSFVSummaryButtons(); },
+                                       [this] { EnableDisableBadFilesButtons(); }});
+    m_runState->setSleepGuard(m_start.sleepGuard);
+    m_runState->setPreventSleepSwitch(findChild<QCheckBox*>(QStringLiteral("cbPreventSleepMode")));
+    // The tool button of "Rescan" keeps its own hint, set by the run state.
+    action(QStringLiteral("tbRescanDirectory"))->setToolTip(QString());
+
+    EnableDisableProgressLogButtons();
+    EnableDisableMainButtons();
+    CreateButtons(pumCTC, tbProgress);
+    CreateButtons(pumSFVSummary, tbSummary);
+    CreateButtons(pumBMF, tbBMF);
+    EnableDisableSFVSummaryButtons();
+    EnableDisableBadFilesButtons();
+    EnableDisableProgressLogButtons();
+
+    m_logModel->clear();
+    clearSummaryList();
+    SetRunning(false);
+    copyPauseItems();
+
+    CheckIniFileLoc(MyIniFile, m_start.iniLocation);
+    // Start-up collects its writes in memory; they reach the disk with the
+    // settings written at close, or with the first write made at once.
+    MyIniFile->setAutoSave(false);
+    readTypeSettings();
+    m_progress->UpdateTrayIcon();
+    readOptionSettings();
+    pcSettings->setCurrentIndex(0);
+
+    // No language file is applied: the built-in texts stand.
+    setWindowTitle(m_sAppTitle);
+    DynCheckBoxCaptions();
+    readListOptionSettings();
+    gbLanguages->setVisible(false);
+    Language1->menuAction()->setEnabled(false);
+    LoadColumnsOrder(ListViewSFV, QStringLiteral("ListViewSFV"));
+    LoadColumnsOrder(ListViewBMF, QStringLiteral("ListViewBMF"));
+    FillMenu(miBadMissingFilesColumns, pumCopyBMFColumn, clbBMFColumns, ListViewBMF, QStringLiteral("ListViewBMF"));
+    FillMenu(miChecksumHashSummaryColumns, pumCopySFVColumn, clbSFVColumns, ListViewSFV,
+             QStringLiteral("ListViewSFV"));
+    lblIniLoc->setText(resourceString(QStringLiteral("sSettingsStoredHere")) + u'\n' + MyIniFile->FileName());
+    lblIniLoc->setToolTip(resourceString(QStringLiteral("sLocationOfSettings")) + u'\n' + MyIniFile->FileName());
+
+    const bool quitOnEscape = findChild<QCheckBox*>(QStringLiteral("cbQuitOnEscape"))->isChecked();
+    action(QStringLiteral("Exit1"))->setShortcut(quitOnEscape ? QKeySequence(Qt::Key_Escape) : QKeySequence());
+    connect(findChild<QCheckBox*>(QStringLiteral("cbQuitOnEscape")), &QCheckBox::toggled, this, [this](bool on) {
+        action(QStringLiteral("Exit1"))->setShortcut(on ? QKeySequence(Qt::Key_Escape) : QKeySequence());
+    });
+    connect(findChild<QCheckBox*>(QStringLiteral("cbAllowmultipleInstances")), &QCheckBox::clicked, this,
+            &TZandelMainFrm::SetAllowmultipleInstances);
+    for (const char* name : {"cbCloseAfterOKCheck", "cbCloseAfterOKCreation", "cbStartMinimized", "cbMinimizeToTray"}) {
+        connect(findChild<QCheckBox*>(QString::fromLatin1(name)), &QCheckBox::toggled, this, [this] {
+            bCloseAfterOKCheck = findChild<QCheckBox*>(QStringLiteral("cbCloseAfterOKCheck"))->isChecked();
+            bCloseAfterOKCreation = findChild<QCheckBox*>(QStringLiteral("cbCloseAfterOKCreation"))->isChecked();
+            bStartHidden = findChild<QCheckBox*>(QStringLiteral("cbStartMinimized"))->isChecked();
+            fMinimizeToTray = findChild<QCheckBox*>(QStringLiteral("cbMinimizeToTray"))->isChecked();
+        });
+    }
+
+    m_startup = scanStartupCommandLine(m_start.params, bStartHidden);
+    sCmdLinePath = m_startup.sCmdLinePath;
+
+    readFormGeometry();
+    if (m_maximizedAtStart)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    applyStartPage();
+
+    MyIniFile->setAutoSave(true);
+    timerSH->start();
+}
+
+void TZandelMainFrm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!bFirstShowDone)
+        FormShow();
+}
+
+void TZandelMainFrm::FormShow()
+{
+    // Making the window stay on top shows it once more; that is no first showing.
+    bFirstShowDone = true;
+    SetAlwaysOnTop(MyIniFile->ReadBool(QString::fromLatin1(kSectionOptions), QStringLiteral("AlwaysOnTop"), false));
+    setWindowTitle(m_sAppTitle);
+    // The automatic update check waits for the update check and a server
+    // address; until then nothing is asked and no date is stored.
+    if (QString::fromLatin1(metaObject()->className()) != sAppClassName) {
+        QMessageBox::critical(this, m_sAppTitle, QStringLiteral("Classname <> Const Value. Change And Recompile!"));
+        m_engine->AutoClosePending = true;
+        close();
+        return;
+    }
+    m_engine->UpdateStatusbar();
+    ListViewResize(ListViewSFV);
+    ListViewResize(ListViewBMF);
+}
+
+bool TZandelMainFrm::FormCloseQuery()
+{
+    if (m_engine->Running()) {
+        bringToFront();
+        if (MyMessageDlg::ask(resourceString(QStringLiteral("sReallyStopAndQuit")), mtConfirmation, mbOK | mbCancel,
+                              this)
+            != mrOk) {
+            m_engine->SetPaused(false);
+            return false;
+        }
+    }
+    m_engine->bAbort = true;
+    m_engine->SetPaused(false);
+    m_engine->AutoClosePending = false;
+    return true;
+}
+
+void TZandelMainFrm::closeEvent(QCloseEvent* event)
+{
+    if (m_settingsWritten) {
+        event->accept();
+        return;
+    }
+    // A close that the program itself asks for while the left button alone
+    // is held (a drag in progress) is refused; the window manager's close box
+    // is not held back.
+    const bool dragging = !event->spontaneous() && QGuiApplication::mouseButtons() == Qt::LeftButton;
+    if (dragging || !FormCloseQuery()) {
+        m_bClosing = false;
+        event->ignore();
+        return;
+    }
+    m_bClosing = true;
+    FormClose();
+    event->accept();
+    emit closed();
+}
+
+void TZandelMainFrm::FormClose()
+{
+    timerSH->stop();
+    TimerLoad->stop();
+    // A settings file that cannot be written is left as it was: the first
+    // failure ends the writing, without a word.
+    writeSettings();
+    m_settingsWritten = true;
+}
+
+void TZandelMainFrm::FormShortCutEscape()
+{
+    if (m_engine->autoCloseCountingDown() || m_engine->Running()) {
+        m_engine->escapePressed();
+        return;
+    }
+    if (findChild<QCheckBox*>(QStringLiteral("cbQuitOnEscape"))->isChecked())
+        close();
+}
+
+void TZandelMainFrm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TZandelMainFrm::FormResize()
+{
+    if (!ListViewSFV)
+        return;
+    ListViewResize(ListViewSFV);
+    ListViewResize(ListViewBMF);
+    ListViewProgress->followNewest();
+    ListViewSFV->followNewest();
+}
+
+void TZandelMainFrm::pcMainChange(int index)
+{
+    QWidget* page = pcMain->widget(index);
+    if (page == tsLog) {
+        ListViewProgress->followNewest();
+    } else if (page == tsSFV) {
+        ListViewResize(ListViewSFV);
+        ListViewSFV->followNewest();
+    } else if (page == tsTree) {
+        ListViewResize(ListViewBMF);
+        ListViewBMF->followNewest();
+    } else if (page == tsSettings) {
+        FillMenu(miChecksumHashSummaryColumns, pumCopySFVColumn, clbSFVColumns, ListViewSFV,
+                 QStringLiteral("ListViewSFV"));
+    }
+}
+
+bool TZandelMainFrm::IsOtherFormVisible() const
+{
+    const QDialog* message = qobject_cast<const QDialog*>(CurrentMessageDialog());
+    return bCommonDialogOpen || (message && message->isVisible()) || QApplication::activeModalWidget() != nullptr;
+}
+
+void TZandelMainFrm::EnableDisableMainButtons()
+{
+    m_runState->EnableDisableMainButtons();
+}
+
+void TZandelMainFrm::SetRunning(bool Value)
+{
+    m_runState->SetRunning(Value);
+}
+
+void TZandelMainFrm::SetPaused(bool Value)
+{
+    m_runState->SetPaused(Value);
+}
+
+void TZandelMainFrm::SetbyType(eChecksumType Value)
+{
+    m_runState->SetbyType(Value);
+}
+
+void TZandelMainFrm::SetNothingToCheck(bool Value)
+{
+    m_runState->SetNothingToCheck(Value);
+}
+
+void TZandelMainFrm::SetLastError(const QString& Value)
+{
+    m_runState->SetLastError(Value);
+}
+
+void TZandelMainFrm::SetBadMissingTotal(int Value)
+{
+    m_runState->SetBadMissingTotal(Value);
+}
+
+void TZandelMainFrm::SetAlwaysOnTop(bool Value)
+{
+    fAlwaysOnTop = Value;
+    action(QStringLiteral("AlwaysOnTop1"))->setChecked(Value);
+    if (Value == windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // Changing the flag hides the window; show it again where it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, Value);
+    if (visible) {
+        show();
+        bringToFront();
+    }
+}
+
+void TZandelMainFrm::Exit1Click()
+{
+    close();
+}
+
+void TZandelMainFrm::AlwaysOnTop1Click()
+{
+    SetAlwaysOnTop(!fAlwaysOnTop);
+}
+
+void TZandelMainFrm::About1Click()
+{
+    MyMessageDlg::ask(m_sAppTitle + u'\n' + resourceString(QStringLiteral("sAboutText")), mtInformation, mbOK, this);
+}

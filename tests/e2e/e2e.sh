@@ -1,0 +1,223 @@
+#!/bin/bash
+# End-to-end tests of the real program: it runs on a virtual X server with a
+# private session bus, in a temporary home, with its settings file beside a
+# copy of the program (the rule that puts it there when the folder is
+# writable is the program's own). Every wait polls for a file, a window or
+# a process, with a deadline.
+#
+#   e2e.sh CASE PROGRAM
+#
+# CASE is one of: good-tree, bad-tree, hand-over, window-identity.
+set -eu
+
+if [ "${1:-}" != "--inner" ]; then
+    [ $# -eq 2 ] || { echo "usage: $0 CASE PROGRAM" >&2; exit 2; }
+    for tool in xvfb-run dbus-run-session xprop xwininfo md5sum gzip; do
+        command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 77; }
+    done
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" --inner "$1" "$2"
+fi
+shift
+case_name=$1
+program=$2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e $case_name: $*" >&2
+    for log in "$work"/*.err; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# ---- Waiting ----
+
+# wait_until SECONDS COMMAND...: polls COMMAND until it succeeds.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+gone() {
+    ! kill -0 "$1" 2>/dev/null || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
+# wait_exit PID SECONDS: waits for the process to end; its exit code in $status.
+wait_exit() {
+    wait_until "$2" gone "$1" || fail "process $1 did not end within $2 s"
+    status=0
+    wait "$1" || status=$?
+}
+
+# ---- The program's surroundings ----
+
+mkdir -p "$work/app" "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime" "$work/tree"
+chmod 700 "$work/runtime"
+cp "$program" "$work/app/zandel"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb
+unset SESSION_MANAGER
+
+settings() {
+    printf '[Options]\n' >"$work/app/zandel.ini"
+    printf '%s\n' "$@" >>"$work/app/zandel.ini"
+}
+
+# start NAME ARGS...: starts the program in the background; its pid in $pid.
+start() {
+    local name=$1
+    shift
+    "$work/app/zandel" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    pid=$!
+    pids+=("$pid")
+}
+
+# The program says nothing on the console in normal use.
+expect_quiet() {
+    for name in "$@"; do
+        if [ -s "$work/$name.out" ] || [ -s "$work/$name.err" ]; then
+            cat "$work/$name.out" >&2
+            fail "$name printed on the console"
+        fi
+    done
+}
+
+# The id of the main window, by its title; empty while there is none.
+main_window() {
+    xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Zandel v.*/\1/p' | head -n 1
+}
+have_main_window() {
+    [ -n "$(main_window)" ]
+}
+window_title() {
+    xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+
+# ---- Test trees ----
+
+crc32_of() {
+    # The gzip trailer holds the CRC-32, least significant byte first.
+    gzip -c <"$1" | tail -c 8 | head -c 4 | od -An -tx1 | awk '{ printf "%s%s%s%s\n", toupper($4), toupper($3), toupper($2), toupper($1) }'
+}
+
+# One folder with an SFV file and one with an MD5 file, four files in all.
+make_tree() {
+    mkdir -p "$work/tree/one" "$work/tree/two"
+    for name in a b; do
+        head -c 70000 /dev/urandom >"$work/tree/one/$name.bin"
+        head -c 30000 /dev/urandom >"$work/tree/two/$name.dat"
+    done
+    (cd "$work/tree/one" && for f in a.bin b.bin; do printf '%s %s\r\n' "$f" "$(crc32_of "$f")"; done >one.sfv)
+    (cd "$work/tree/two" && md5sum -b a.dat b.dat >two.md5)
+}
+
+# ---- Cases ----
+
+case "$case_name" in
+good-tree)
+    # A good tree with auto-close: the program checks it and ends by itself.
+    make_tree
+    settings CloseAfterOKCheck=1 AllowMultipleInstances=1
+    start first "$work/tree"
+    wait_exit "$pid" 30
+    [ "$status" -eq 0 ] || fail "exit code $status"
+    [ -z "$(find "$work/tree" -name '*.bad')" ] || fail "a good file was renamed"
+    grep -q '^CloseAfterOKCheck=1' "$work/app/zandel.ini" || fail "the settings were not written at close"
+    expect_quiet first
+    ;;
+
+bad-tree)
+    # Two of four files changed, bad files renamed: exactly those two get ".bad".
+    make_tree
+    printf 'changed' >>"$work/tree/one/b.bin"
+    printf 'changed' >>"$work/tree/two/a.dat"
+    settings rgHandlingBadFiles=1 CloseAfterOKCheck=1 AllowMultipleInstances=1
+    start first "$work/tree"
+    renamed() {
+        [ -e "$work/tree/one/b.bin.bad" ] && [ -e "$work/tree/two/a.dat.bad" ]
+    }
+    wait_until 30 renamed || fail "the bad files were not renamed"
+    # While a run is active the status timer puts its progress into the
+    # caption twice a second; a caption that stays the bare title longer
+    # than that means the run is over.
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    idle_since=""
+    run_over() {
+        local title
+        title=$(window_title "$window")
+        case "$title" in
+        Zandel\ v*\(*) idle_since=""; return 1 ;;
+        Zandel\ v*) ;;
+        *) idle_since=""; return 1 ;;
+        esac
+        [ -n "$idle_since" ] || idle_since=$(date +%s%N)
+        [ $(( ($(date +%s%N) - idle_since) / 1000000 )) -ge 1200 ]
+    }
+    wait_until 30 run_over || fail "the run did not end"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    found=$(cd "$work/tree" && find . -type f | sort | tr '\n' ' ')
+    expected="./one/a.bin ./one/b.bin.bad ./one/one.sfv ./two/a.dat.bad ./two/b.dat ./two/two.md5 "
+    [ "$found" = "$expected" ] || fail "files after the check: $found; expected: $expected"
+    expect_quiet first
+    ;;
+
+hand-over)
+    # A second start hands its folder to the first, which checks it (and,
+    # with auto-close, ends); the second ends at once.
+    make_tree
+    settings CloseAfterOKCheck=1 AllowMultipleInstances=0
+    start first
+    first=$pid
+    wait_until 30 have_main_window || fail "the first instance shows no window"
+    start second "$work/tree"
+    second=$pid
+    wait_exit "$second" 15
+    [ "$status" -eq 0 ] || fail "the second instance ended with $status"
+    gone "$first" && fail "the first instance ended before it got the folder"
+    wait_exit "$first" 30
+    [ "$status" -eq 0 ] || fail "the first instance ended with $status"
+    expect_quiet first second
+    ;;
+
+window-identity)
+    # The window's title and class as other programs see them.
+    settings AllowMultipleInstances=1
+    start first
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    title=$(window_title "$window")
+    case "$title" in
+    "Zandel v"[0-9]*) ;;
+    *) fail "title '$title'" ;;
+    esac
+    class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p')
+    [ "$class" = '"zandel", "Zandel"' ] || fail "class $class"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    expect_quiet first
+    ;;
+
+*)
+    echo "e2e: unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "e2e $case_name: passed"

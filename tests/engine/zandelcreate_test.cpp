@@ -1,0 +1,183 @@
+// End-to-end tests of creations through the headless runner: the files it
+// writes pass the usual Linux tools, and the questions take the --answer
+// list.
+#include "engineharness.h"
+#include "testtree.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+};
+
+ProgramRun runProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory = QString())
+{
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(program, arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+ProgramRun runCreate(const QStringList& arguments)
+{
+    return runProgram(QStringLiteral(ZANDEL_CHECK_BINARY), arguments);
+}
+
+// The files the interoperation tests list, below the folder "set".
+const char* const kSetFiles[] = {"a.txt", "b c.txt", "sub/d.txt", "sub/deeper/e.bin"};
+
+void writeSetTree(const TestTree& tree)
+{
+    QByteArray big(70 * 1024, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 11 + 5) % 251);
+    tree.write(QStringLiteral("set/a.txt"), "abc");
+    tree.write(QStringLiteral("set/b c.txt"), "hello world\n");
+    tree.write(QStringLiteral("set/sub/d.txt"), "123456789");
+    tree.write(QStringLiteral("set/sub/deeper/e.bin"), big);
+}
+
+struct InteropCase {
+    const char* type;  // as --create takes it
+    const char* tool;
+    const char* checkOption;
+};
+
+void PrintTo(const InteropCase& c, std::ostream* os)
+{
+    *os << c.type << " with " << c.tool;
+}
+
+const InteropCase kInteropCases[] = {
+    {"md5", "md5sum", "-c"},       {"sha1", "sha1sum", "-c"},   {"sha256", "sha256sum", "-c"},
+    {"sha512", "sha512sum", "-c"}, {"sfv", "rhash", "-c"},      {"md4", "rhash", "-c"},
+    {"tiger192", "rhash", "-c"},   {"ripemd160", "rhash", "-c"},
+};
+
+class CreateInteropTest : public ::testing::TestWithParam<InteropCase> {};
+
+TEST_P(CreateInteropTest, WrittenFilePassesTheToolsCheck)
+{
+    const QString tool = QStandardPaths::findExecutable(QString::fromLatin1(GetParam().tool));
+    if (tool.isEmpty())
+        GTEST_SKIP() << GetParam().tool << " is not installed, so the file cannot be checked against it";
+    TestTree tree;
+    writeSetTree(tree);
+    const QString type = QString::fromLatin1(GetParam().type);
+    const ProgramRun created = runCreate({QStringLiteral("--set"), QStringLiteral("Options/AlwaysPromptForFilename=0"),
+                                   QStringLiteral("--create"), type, tree.path(QStringLiteral("set"))});
+    ASSERT_EQ(created.exitCode, 0) << created.out.toStdString();
+    const QString target = QStringLiteral("set.") + type;
+    ASSERT_TRUE(tree.exists(QStringLiteral("set/") + target));
+
+    const QString folder = tree.path(QStringLiteral("set"));
+    const ProgramRun good = runProgram(tool, {QString::fromLatin1(GetParam().checkOption), target}, folder);
+    EXPECT_EQ(good.exitCode, 0) << good.out.toStdString();
+    const QStringList lines = good.out.split(u'\n');
+    for (const char* name : kSetFiles) {
+        const QString file = QString::fromLatin1(name);
+        const bool passed = std::any_of(lines.begin(), lines.end(), [&file](const QString& line) {
+            return line.startsWith(file) && line.contains(QStringLiteral("OK"));
+        });
+        EXPECT_TRUE(passed) << name << " not verified:\n" << good.out.toStdString();
+    }
+
+    // The tool really compares: one changed byte fails its check.
+    tree.write(QStringLiteral("set/sub/d.txt"), "123456780");
+    const ProgramRun bad = runProgram(tool, {QString::fromLatin1(GetParam().checkOption), target}, folder);
+    EXPECT_NE(bad.exitCode, 0) << bad.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, CreateInteropTest, ::testing::ValuesIn(kInteropCases),
+                         [](const auto& info) { return std::string(info.param.type); });
+
+// The questions of a creation take the --answer list in order, and
+// "cancel" once it is used up.
+struct AnswerCase {
+    const char* name;
+    bool alwaysPrompt;   // AlwaysPromptForFilename
+    bool targetExists;   // set/set.sha1 holds "old" before the run
+    QStringList answers; // "<tree>" stands for the temporary folder
+    const char* written; // the file that holds the new entries, or nullptr
+    bool oldKept;        // set/set.sha1 still holds "old"
+    const char* logPart;
+    int exitCode;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// An existing proposed file opens the save dialog before the overwrite
+// question, so its first answer names the file.
+const AnswerCase kAnswerCases[] = {
+    {"NoAnswerCancelsTheSaveDialog", true, false, {}, nullptr, false,
+     "Result (Total): 0 file(s), created 0 checksum file(s)", 0},
+    {"PathAnswerNamesTheFile", true, false, {QStringLiteral("<tree>set/chosen.sha1")}, "set/chosen.sha1", false,
+     "SHA1 Successfully Created: chosen.sha1.", 0},
+    {"YesTakesTheProposedName", true, false, {QStringLiteral("yes")}, "set/set.sha1", false,
+     "SHA1 Successfully Created: set.sha1.", 0},
+    {"NoKeepsTheExistingFile", false, true, {QStringLiteral("yes"), QStringLiteral("no")}, nullptr, true,
+     "File creation skipped, requested by user (", 0},
+    {"YesOverwritesTheExistingFile", false, true, {QStringLiteral("yes"), QStringLiteral("yes")}, "set/set.sha1",
+     false, "SHA1 Successfully Created: set.sha1.", 0},
+    {"NoneLeftCancelsTheQuestion", false, true, {QStringLiteral("yes")}, nullptr, true, "Cancelled!", 1},
+    {"RetryOpensTheDialogAgain", false, true,
+     {QStringLiteral("yes"), QStringLiteral("retry"), QStringLiteral("<tree>set/other.sha1")}, "set/other.sha1",
+     true, "SHA1 Successfully Created: other.sha1.", 0},
+};
+
+class CreateAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(CreateAnswerTest, QuestionsTakeTheAnswers)
+{
+    const AnswerCase& c = GetParam();
+    TestTree tree;
+    tree.write(QStringLiteral("set/a.txt"), "abc");
+    if (c.targetExists)
+        tree.write(QStringLiteral("set/set.sha1"), "old");
+    QStringList arguments = {QStringLiteral("--set"),
+                             QStringLiteral("Options/AlwaysPromptForFilename=") + (c.alwaysPrompt ? u'1' : u'0'),
+                             QStringLiteral("--set"), QStringLiteral("Options/AddMadeBy=0"),
+                             QStringLiteral("--create"), QStringLiteral("SHA1")};
+    for (QString answer : c.answers)
+        arguments << QStringLiteral("--answer") << answer.replace(QStringLiteral("<tree>"), tree.path());
+    arguments << tree.path(QStringLiteral("set"));
+    const ProgramRun run = runCreate(arguments);
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.logPart))) << run.out.toStdString();
+    if (c.written) {
+        EXPECT_EQ(tree.read(QString::fromLatin1(c.written)), QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d *a.txt\r\n"));
+    }
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sha1")) == "old", c.oldKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CreateAnswerTest, ::testing::ValuesIn(kAnswerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CreateUsageTest, UnknownTypeIsAUsageError)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.txt"), "abc");
+    EXPECT_EQ(runCreate({QStringLiteral("--create"), QStringLiteral("crc64"), tree.path()}).exitCode, 64);
+    EXPECT_EQ(runCreate({QStringLiteral("--answer"), QStringLiteral("yes"), tree.path()}).exitCode, 64);
+}
+
+}  // namespace

@@ -1,0 +1,574 @@
+#include "zandelmainfrm.h"
+
+#include "badmissingmodel.h"
+#include "checkengine.h"
+#include "checkoptions.h"
+#include "checksumtypes.h"
+#include "dialogdriver.h"
+#include "inifile.h"
+#include "mymessagedlg.h"
+#include "progresslogmodel.h"
+#include "rowwriters.h"
+#include "runstatecontroller.h"
+#include "runvalues.h"
+#include "settingsfile.h"
+#include "summarymodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A fresh folder per test: the program's folder with its settings file, and
+// the trees that get checked. The program's own values start afresh too.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QApplication::setQuitOnLastWindowClosed(false);
+        resetChecksumTypeTable();
+        resetRunValues();
+        bDontAddDuplicates = true;
+        bDontAskClearOnDrop = false;
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        resetChecksumTypeTable();
+        resetRunValues();
+    }
+
+    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
+    QString iniPath() const { return path(u("program/zandel.ini")); }
+
+    void write(const QString& rel, const QByteArray& content) const
+    {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile file(path(rel));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    // A tree whose SFV file lists two good files.
+    QString goodTree(const QString& name)
+    {
+        write(name + u("/a.txt"), "hello\n");
+        write(name + u("/sub/b.txt"), "world\n");
+        write(name + u("/files.sfv"), "a.txt 363A3020\r\nsub/b.txt DD3861A8\r\n");
+        return path(name);
+    }
+
+    TZandelMainFrm& open(const QStringList& params = {})
+    {
+        QDir().mkpath(path(u("program")));
+        TZandelMainFrm::StartParameters start;
+        start.params = params;
+        start.iniLocation.programFilePath = path(u("program/zandel"));
+        start.iniLocation.configHome = path(u("config"));
+        start.iniLocation.folderWritable = [](const QString&) { return true; };
+        m_window = std::make_unique<TZandelMainFrm>(std::move(start));
+        m_window->show();
+        return *m_window;
+    }
+
+    void closeWindow()
+    {
+        QSignalSpy closed(m_window.get(), &TZandelMainFrm::closed);
+        m_window->close();
+        EXPECT_EQ(closed.count(), 1);
+    }
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        const ProgressLogModel& log = m_window->progressLogModel();
+        for (int i = 0; i < log.rowCount(); ++i)
+            texts.append(log.row(i).text);
+        return texts;
+    }
+
+    bool logHasRowStartingWith(const QString& start) const
+    {
+        for (const QString& text : logTexts()) {
+            if (text.startsWith(start))
+                return true;
+        }
+        return false;
+    }
+
+    // A run has ended once its totals row is written and it has unwound.
+    bool waitForTotals()
+    {
+        return QTest::qWaitFor(
+            [this] { return logHasRowStartingWith(u("- ")) && logTexts().contains(u("Finished!"))
+                            && !m_window->engine().Running(); },
+            20000);
+    }
+
+    void drop(const QStringList& paths, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls.append(QUrl::fromLocalFile(p));
+        mime->setUrls(urls);
+        const QPointF at(m_window->width() / 2.0, m_window->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(m_window.get(), &enter);
+        QDropEvent event(at, Qt::CopyAction, mime, Qt::LeftButton, modifiers);
+        if (enter.isAccepted())
+            QApplication::sendEvent(m_window.get(), &event);
+        QTest::qWait(0);
+        delete mime;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TZandelMainFrm> m_window;
+};
+
+// ---- Settings read into the controls and written back ----
+
+// Every key differs from its default, so a key that is not read or not
+// written back shows in the comparison.
+const char kChangedSettings[] =
+    "[Form]\n"
+    "Top=40\nLeft=50\nHeigth=500\nWidth=700\nWindowStateMaximized=0\n"
+    "[Options]\n"
+    "AllowMultipleInstances=0\nAlwaysPromptForFilename=0\nAutoFileName=0\nWarningFileCountDifferent=1\n"
+    "DontAddHiddenFilesFolders=1\nDontCheckHiddenFilesFolders=1\nPreventSleepMode=0\nBeepOnFinish=1\n"
+    "ShowColumnHints=0\nAddMadeBy=0\nStripCreateToLowerCase=1\nbSaveUnicode=1\nbColorSPC=1\npnlSPCColor=255\n"
+    "edSPCNum=3;4\nAddEmptyDirsToSFVSummary=1\nQuitOnEscape=0\nMinimizeToTray=1\ncbNoRemTab=1\nrbLog=0\nrbSFV=0\n"
+    "rbBMF=1\nrbSettings=0\ncbAddComments=1\ncbStripComments=1\ncbEnableAutoDeleteList=1\nCloseAfterOKCheck=1\n"
+    "CloseAfterOKCreation=1\nTaskPrio=0\nStartDir=/srv/releases\nedSpC=*.md5\nedFolderOKCreation=OK [%F]\n"
+    "cbFolderOKCreation=1\nrbFolderOKCreation=0\ncbSpC=0\nsEditChecksumFileApp=/usr/bin/kate\nrgMoveBadFolders=2\n"
+    "rgHandlingBadFiles=1\ncbAutoCheck=0\ncbDontAdd0ByteFiles=1\ncbAskCopy=1\nrbCopyComplete=0\nrbCopyPathNFile=0\n"
+    "rbCopyFilename=1\nrbCopyFolder=0\nFileFailsProgressIdx=2\ncbVergleich=1\ncbColumnSPC=4\ncbSizeColumnUnit=1\n"
+    "cbSpeedColumnUnit=7\nAlwaysOnTop=0\nStartHidden=1\nActivePageIndex=2\n"
+    "[Font]\n"
+    "Name=DejaVu Serif\nCharSet=0\nColor=128\nSize=11\nStyle=2\n"
+    "[.md5]\n"
+    "Enabled=0\nAddRegExprComment=^;\nbEnableSkipList=0\nSkipList=.md5,.nfo\n"
+    "[AutoDeleteList]\n"
+    "Items=2\nItem0=*.tmp\nItem1=thumbs.db\n"
+    "[ListViewSFV.Column.Index=0]\n"
+    "ItemID=5\nItemWidth=0\n"
+    "[ListViewSFV.Column.Index=5]\n"
+    "ItemID=0\nItemWidth=210\n"
+    "[ListViewBMF.Column.Index=0]\nItemID=0\nItemWidth=300\n"
+    "[ListViewBMF.Column.Index=1]\nItemID=1\nItemWidth=60\n"
+    "[ListViewBMF.Column.Index=2]\nItemID=4\nItemWidth=123\n"
+    "[ListViewBMF.Column.Index=3]\nItemID=2\nItemWidth=90\n"
+    "[ListViewBMF.Column.Index=4]\nItemID=3\nItemWidth=0\n"
+    "[ListViewBMF.Column.Index=5]\nItemID=5\nItemWidth=95\n";
+
+TEST_F(WindowTest, RestoresControlsFromTheSettingsFile)
+{
+    write(u("program/zandel.ini"), kChangedSettings);
+    TZandelMainFrm& window = open();
+
+    EXPECT_FALSE(child<QCheckBox>("cbAutoCheck")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("cbCloseAfterOKCheck")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("cbAllowmultipleInstances")->isChecked());
+    EXPECT_TRUE(child<QAbstractButton>("rgHandlingBadFiles_1")->isChecked());
+    EXPECT_TRUE(child<QAbstractButton>("rbCopyFilename")->isChecked());
+    EXPECT_TRUE(child<QAbstractButton>("rbFileOKCreation")->isChecked());
+    EXPECT_EQ(child<QComboBox>("cmbFileFailsProgress")->currentIndex(), 2);
+    EXPECT_EQ(child<QComboBox>("cbSpeedColumnUnit")->currentIndex(), 7);
+    EXPECT_EQ(child<QLineEdit>("edEditChecksumFileApp")->text(), u("/usr/bin/kate"));
+    EXPECT_FALSE(child<QCheckBox>("myCHType_2")->isChecked());
+    EXPECT_FALSE(aCHTypes[ecsMD5].bEnabled);
+    EXPECT_EQ(aCHTypes[ecsMD5].slSkiplist, QStringList({u(".md5"), u(".nfo")}));
+    EXPECT_EQ(child<QListWidget>("lbAutodeleteFiles")->count(), 2);
+    EXPECT_TRUE(child<QWidget>("edFont")->font().italic());
+
+    // The start page follows the radio buttons, not the stored index.
+    EXPECT_EQ(child<QTabWidget>("pcMain")->currentWidget(), child<QWidget>("tsTree"));
+    // The saved column order is applied after the column captions are set,
+    // and the column menus follow it.
+    const QHeaderView* header = child<QTreeView>("ListViewSFV")->header();
+    EXPECT_EQ(header->logicalIndex(0), SummaryModel::colBad);
+    EXPECT_TRUE(header->isSectionHidden(SummaryModel::colBad));
+    EXPECT_EQ(header->logicalIndex(5), SummaryModel::colFilepath);
+    const QList<QAction*> visibility =
+        child<QMenu>("miChecksumHashSummaryColumns")->actions();
+    ASSERT_FALSE(visibility.isEmpty());
+    EXPECT_EQ(visibility.first()->text(), window.summaryModel().columnCaption(SummaryModel::colBad));
+    EXPECT_FALSE(visibility.first()->isChecked());
+
+    const CheckOptions options = window.checkOptionsFromControls();
+    EXPECT_EQ(options.rgHandlingBadFiles, 1);
+    EXPECT_EQ(options.cmbFileFailsProgress, 2);
+    EXPECT_EQ(options.rgMoveBadFolders, 2);
+    EXPECT_FALSE(options.cbSpC);
+    EXPECT_EQ(options.edSpC, u("*.md5"));
+    EXPECT_TRUE(options.bCloseAfterOKCheck);
+    EXPECT_TRUE(options.cbDontCheckHiddenFilesFolders);
+    EXPECT_EQ(options.lbAutodeleteFiles, QStringList({u("*.tmp"), u("thumbs.db")}));
+    EXPECT_FALSE(options.cbAlwaysPromptForFilename);
+    EXPECT_FALSE(options.AutoFileName);
+    EXPECT_EQ(options.speedUnitLogLabel, u("MByte(s)/s"));
+    closeWindow();
+}
+
+TEST_F(WindowTest, WritesEverySettingBackUnchanged)
+{
+    write(u("program/zandel.ini"), kChangedSettings);
+    const TIniFile before(iniPath());
+    open();
+    closeWindow();
+
+    const TIniFile after(iniPath());
+    for (const QString& section : before.ReadSections()) {
+        for (const QString& key : before.ReadSection(section)) {
+            SCOPED_TRACE((section + u'/' + key).toStdString());
+            EXPECT_EQ(after.ReadString(section, key, u("<missing>")), before.ReadString(section, key, QString()));
+        }
+    }
+}
+
+TEST_F(WindowTest, FirstCloseWritesEveryKeyOfTheCloseList)
+{
+    open();
+    closeWindow();
+    const TIniFile after(iniPath());
+    ASSERT_TRUE(QFileInfo::exists(iniPath()));
+    for (const SettingKey& key : settingsCatalogue()) {
+        const QString section = QString::fromLatin1(key.section);
+        const QString name = QString::fromLatin1(key.key);
+        if (key.written != SettingWrite::AtClose || section.contains(u'%') || name.contains(u'%'))
+            continue;
+        EXPECT_TRUE(after.ValueExists(section, name)) << (section + u'/' + name).toStdString();
+    }
+    EXPECT_EQ(after.ReadString(u("Options"), u("AllowMultipleInstances"), QString()), u("1"));
+    EXPECT_TRUE(after.ValueExists(u(".sfv"), u("SkipList")));
+    EXPECT_TRUE(after.ValueExists(u("ListViewSFV.Column.Index=15"), u("ItemID")));
+}
+
+TEST_F(WindowTest, OlderSharedSkipListIsReadAndReplacedAtClose)
+{
+    write(u("program/zandel.ini"), "[SkipList]\nItems=2\nItem0=.nfo\nItem1=/sample/\n");
+    open();
+    for (const tCHType& type : aCHTypes)
+        EXPECT_EQ(type.slSkiplist, QStringList({u(".nfo"), u("/sample/")})) << type.sExtension.toStdString();
+    closeWindow();
+    const TIniFile after(iniPath());
+    EXPECT_FALSE(after.SectionExists(u("SkipList")));
+    EXPECT_EQ(after.ReadString(u(".sha256"), u("SkipList"), QString()), u(".nfo,/sample/"));
+}
+
+TEST_F(WindowTest, StartPageComesFromTheStoredIndexUnlessFixed)
+{
+    write(u("program/zandel.ini"), "[Options]\nActivePageIndex=1\n");
+    open();
+    EXPECT_EQ(child<QTabWidget>("pcMain")->currentWidget(), child<QWidget>("tsSFV"));
+    closeWindow();
+}
+
+// ---- Objects by name ----
+
+TEST_F(WindowTest, EveryNamedObjectIsFound)
+{
+    open();
+    QStringList widgets = {u("ListViewProgress"), u("ListViewSFV"), u("ListViewBMF"), u("tbMain"), u("tbProgress"),
+                           u("tbSummary"), u("tbBMF"), u("pcMain"), u("tsLog"), u("tsSFV"), u("tsTree"),
+                           u("tsSettings"), u("pcSettings"), u("StatusBarDetails"), u("StatusBarProgress"),
+                           u("kwzGBTypes"), u("gbSkiplist"), u("gbAddExts"), u("gbAutodeleteList"), u("gbAdditional"),
+                           u("lblIniLoc"), u("tbSelectDirectory"), u("tbRescanDirectory"), u("tbPause"), u("tbSkip"),
+                           u("tbCancel"), u("tbLaunchFile1"), u("tbSaveLog1"), u("tbpumSFVRemoveSelected"),
+                           u("tbpumBMFRemoveSelectedFilesFromList")};
+    QStringList actions = {u("SelectDirectory1"), u("RescanDirectory1"), u("Cancel1"), u("Exit1"), u("AlwaysOnTop1"),
+                           u("About1"), u("miPause"), u("mmiPause"), u("mmiPauseaftercurrentfile"),
+                           u("mmiPauseaftercurrentchecksumfilecomplete"), u("miSetCurrentStateOK"), u("LaunchFile1"),
+                           u("CopyExpectedChecksum1"), u("SaveLog1"), u("ClearLog1"), u("pumSFVRecheckAll"),
+                           u("pumSFVRemoveSelected"), u("pumBMFDeleteFile"), u("CopyDirFileToClipboardBMF"),
+                           u("miAddToContext"), u("tbSkip")};
+    for (const tCHType& type : aCHTypes) {
+        actions << u("mi") + type.sFileType << u("miCreate") + type.sFileType;
+        widgets << u("tb") + type.sFileType;
+    }
+    // Every control that a settings key restores carries its key's control name.
+    const QStringList notWidgets = {u("AlwaysOnTop1"), u("pumSFVUpdateSFVFilesContent"), u("SaveDialog1"),
+                                    u("frmAddFiles"), u("MoveHistory")};
+    for (const SettingKey& key : settingsCatalogue()) {
+        const QString control = QString::fromLatin1(key.control);
+        if (control.isEmpty() || notWidgets.contains(control) || control == u("%1"))
+            continue;
+        if (control.contains(u("%1"))) {
+            for (std::size_t i = 0; i < checksumTypeCount; ++i)
+                widgets << QString(control).replace(u("%1"), QString::number(i));
+        } else {
+            widgets << control;
+        }
+    }
+    widgets.removeDuplicates();
+    for (const QString& name : widgets)
+        EXPECT_NE(m_window->findChild<QWidget*>(name), nullptr) << name.toStdString();
+    for (const QString& name : actions)
+        EXPECT_NE(m_window->findChild<QAction*>(name), nullptr) << name.toStdString();
+    for (const char* name : {"timerSH", "TimerLoad"})
+        EXPECT_NE(child<QTimer>(name), nullptr) << name;
+    EXPECT_EQ(m_window->objectName(), u("TZandelMainFrm"));
+    EXPECT_TRUE(m_window->windowTitle().startsWith(u("Zandel v")));
+    closeWindow();
+}
+
+// ---- The run state switches the commands ----
+
+TEST_F(WindowTest, RunStateEnablesAndDisablesCommands)
+{
+    TZandelMainFrm& window = open();
+    // A control its own switch keeps disabled stays so after a run.
+    child<QCheckBox>("cbSpC")->setChecked(false);
+    ASSERT_FALSE(child<QWidget>("edSpC")->isEnabled());
+
+    const auto enabled = [this](const char* name) {
+        if (auto* action = m_window->findChild<QAction*>(QString::fromLatin1(name)))
+            return action->isEnabled();
+        return m_window->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled();
+    };
+    const char* offWhileRunning[] = {"SelectDirectory1", "tbSelectDirectory", "miSFV", "tbSFV", "miHAVAL",
+                                     "kwzGBTypes", "gbAdditional", "cbSpC", "myCHType_0"};
+    const char* onWhileRunning[] = {"tbPause", "tbCancel", "tbSkip"};
+
+    EXPECT_TRUE(window.acceptDrops());
+    for (const char* name : offWhileRunning)
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : onWhileRunning)
+        EXPECT_FALSE(enabled(name)) << name;
+
+    window.SetRunning(true);
+    EXPECT_FALSE(window.acceptDrops());
+    for (const char* name : offWhileRunning)
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : onWhileRunning)
+        EXPECT_TRUE(enabled(name)) << name;
+
+    window.SetPaused(true);
+    EXPECT_FALSE(enabled("tbSkip"));
+    EXPECT_TRUE(enabled("tbPause"));
+    window.SetPaused(false);
+    EXPECT_TRUE(enabled("tbSkip"));
+
+    window.SetRunning(false);
+    EXPECT_TRUE(window.acceptDrops());
+    for (const char* name : offWhileRunning)
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : onWhileRunning)
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_FALSE(child<QWidget>("edSpC")->isEnabled());
+    closeWindow();
+}
+
+TEST_F(WindowTest, CloseDuringARunAsksAndCancelKeepsTheRun)
+{
+    TZandelMainFrm& window = open();
+    window.SetRunning(true);
+    QSignalSpy closed(&window, &TZandelMainFrm::closed);
+
+    answerNextDialog([](QDialog* dialog) { clickButton(dialog, u("Cancel")); });
+    window.close();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.engine().bAbort);
+
+    answerNextDialog([](QDialog* dialog) { clickButton(dialog, u("OK")); });
+    window.close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(window.engine().bAbort);
+    EXPECT_TRUE(QFileInfo::exists(iniPath()));
+    window.SetRunning(false);
+}
+
+TEST_F(WindowTest, EscapeQuitsOnlyWhenQuitOnEscapeIsSet)
+{
+    TZandelMainFrm& window = open();
+    QSignalSpy closed(&window, &TZandelMainFrm::closed);
+    auto* escape = child<QShortcut>("FormShortCutEscape");
+    ASSERT_NE(escape, nullptr);
+
+    child<QCheckBox>("cbQuitOnEscape")->setChecked(false);
+    emit escape->activated();
+    EXPECT_EQ(closed.count(), 0);
+
+    child<QCheckBox>("cbQuitOnEscape")->setChecked(true);
+    emit escape->activated();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+// ---- Work that reaches the window ----
+
+TEST_F(WindowTest, CommandLineFolderIsCheckedByTheStartTimer)
+{
+    const QString tree = goodTree(u("tree"));
+    TZandelMainFrm& window = open({tree});
+    ASSERT_TRUE(waitForTotals());
+    EXPECT_TRUE(logHasRowStartingWith(u("- OK - Result (Total): 2 GOOD file(s)")));
+    ASSERT_EQ(window.summaryModel().rowCount(), 1);
+    EXPECT_EQ(window.summaryModel().row(0).Caption, tree + u'/');
+    EXPECT_EQ(window.summaryModel().row(0).StateIndex, eliFolderGood);
+    EXPECT_EQ(window.badMissingModel().rowCount(), 0);
+    closeWindow();
+}
+
+TEST_F(WindowTest, SecondStartHandsOverOnlyToASingleInstance)
+{
+    const QString tree = goodTree(u("tree"));
+    struct Case {
+        const char* settings;
+        bool checked;
+    };
+    for (const Case& c : {Case{"[Options]\nAllowMultipleInstances=1\n", false},
+                          Case{"[Options]\nAllowMultipleInstances=0\n", true}}) {
+        SCOPED_TRACE(c.settings);
+        write(u("program/zandel.ini"), c.settings);
+        TZandelMainFrm& window = open();
+        window.handOverReceived(WM_REMOTECOMMANDLINE, {QFile::encodeName(tree)});
+        if (c.checked) {
+            ASSERT_TRUE(waitForTotals());
+            EXPECT_TRUE(logHasRowStartingWith(u("- OK - Result (Total): 2 GOOD file(s)")));
+        } else {
+            QTest::qWait(300);
+            EXPECT_TRUE(logTexts().isEmpty());
+        }
+        closeWindow();
+    }
+}
+
+TEST_F(WindowTest, DroppedItemsOnTheLogPageAreCheckedAsOneRun)
+{
+    const QString first = goodTree(u("one"));
+    const QString second = goodTree(u("two"));
+    write(u("two/bad.txt"), "bad\n");
+    write(u("two/more.sfv"), "bad.txt 00000000\r\n");
+    TZandelMainFrm& window = open();
+    drop({first, path(u("nothing-here")), second});
+    ASSERT_TRUE(waitForTotals());
+    // One run: one start line, one totals line, both folders' checksum files.
+    EXPECT_EQ(logTexts().filter(u("Starting ... Press ESC To Cancel!")).size(), 1);
+    EXPECT_TRUE(logHasRowStartingWith(u("- ERROR - Result (Total): 4 GOOD file(s), 1 BAD file(s)")));
+    EXPECT_EQ(window.summaryModel().rowCount(), 3);
+    ASSERT_EQ(window.badMissingModel().rowCount(), 1);
+    EXPECT_EQ(window.badMissingModel().row(0).Caption, path(u("two/bad.txt")));
+    closeWindow();
+}
+
+TEST_F(WindowTest, DroppedItemsOnTheSummaryPageWaitAsPendingRows)
+{
+    const QString tree = goodTree(u("tree"));
+    TZandelMainFrm& window = open();
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSFV"));
+    drop({tree});
+    ASSERT_EQ(window.summaryModel().rowCount(), 1);
+    EXPECT_EQ(window.summaryModel().row(0).StateIndex, eliPending);
+    EXPECT_EQ(window.summaryModel().row(0).Caption, tree + u'/');
+
+    // The same folder again, keeping the list and leaving duplicates out.
+    answerNextDialog([](QDialog* dialog) {
+        auto* duplicates = dialog->findChild<QCheckBox*>(u("cbDontAddDuplicates"));
+        ASSERT_NE(duplicates, nullptr);
+        duplicates->setChecked(true);
+        clickButton(dialog, u("No"));
+    });
+    drop({tree, path(u("tree/a.txt"))});
+    ASSERT_EQ(window.summaryModel().rowCount(), 2);
+    EXPECT_EQ(window.summaryModel().row(1).Caption, tree + u'/');
+    EXPECT_EQ(window.summaryModel().row(1).SubItems[0], u("a.txt"));
+    // Nothing was checked.
+    EXPECT_FALSE(logHasRowStartingWith(u("- ")));
+    closeWindow();
+}
+
+TEST_F(WindowTest, DropsAreRefusedWhileARunIsActive)
+{
+    const QString tree = goodTree(u("tree"));
+    TZandelMainFrm& window = open();
+    window.SetRunning(true);
+    drop({tree});
+    QTest::qWait(50);
+    EXPECT_TRUE(logTexts().isEmpty());
+    EXPECT_EQ(window.summaryModel().rowCount(), 0);
+    window.SetRunning(false);
+    closeWindow();
+}
+
+TEST_F(WindowTest, CtrlDropOfOneFolderCreatesAnSfvFile)
+{
+    write(u("program/zandel.ini"), "[Options]\nAlwaysPromptForFilename=0\n");
+    write(u("new/a.txt"), "hello\n");
+    open();
+    drop({path(u("new"))}, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(path(u("new/new.sfv"))); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->engine().Running(); }, 20000));
+    QFile sfv(path(u("new/new.sfv")));
+    ASSERT_TRUE(sfv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sfv.readAll().contains("a.txt 363A3020"));
+    closeWindow();
+}
+
+TEST_F(WindowTest, DropOnASettingsListBoxAddsTheItem)
+{
+    open();
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSettings"));
+    auto* list = child<QListWidget>("lbAutodeleteFiles");
+    child<QTabWidget>("pcSettings")->setCurrentIndex(2);
+    QApplication::setActiveWindow(m_window.get());
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 2000));
+    drop({path(u("notes.tmp"))});
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->count() == 1; }, 2000));
+    EXPECT_EQ(list->item(0)->text(), path(u("notes.tmp")));
+    // A checksum file is never taken into the auto-delete list.
+    drop({path(u("notes.sfv"))});
+    QTest::qWait(20);
+    EXPECT_EQ(list->count(), 1);
+    closeWindow();
+}
+
+}  // namespace
