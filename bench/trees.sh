@@ -155,8 +155,9 @@ check_rows() {
 
 # Each tool writes one list of every file under files/ with paths relative to
 # it. zandel-check writes files/files.TYPE (its name for a one-folder
-# request), which is removed before each run; the peers write outside the
-# tree. The coreutils tools get the walk done by find, as a user would.
+# request; "yes" takes that name should the save dialog be asked), which is
+# removed before each run; the peers write outside the tree. The coreutils
+# tools get the walk done by find, as a user would.
 create_rows() {
     local tree=$1 dir=$2 bytes=$3 type tool cmd out
     local files="$dir/files"
@@ -171,7 +172,7 @@ create_rows() {
                 "find . -type f -print0 | sort -z | xargs -0 $tool >../created.$type"
         fi
         row "$tree" create "$type" zandel-check "$bytes" "$dir" \
-            "rm -f '$out' && '$zandel' --create $type '$files' && [ -s '$out' ]"
+            "rm -f '$out' && '$zandel' --create $type --answer yes '$files' && [ -s '$out' ]"
         rm -f "$out"
     done
 }

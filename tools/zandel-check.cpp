@@ -26,55 +26,57 @@ namespace {
 
 constexpr int exitUsage = 64;
 
-// One field of an output line: backslashes and control characters are
-// escaped so that every event stays one line of tab-separated fields.
-std::string field(const QString& text)
+// Appends one field of an output line to line: backslashes and control
+// characters are escaped so that every event stays one line of
+// tab-separated fields.
+void appendField(std::string& line, const QString& text)
 {
-    std::string bytes = nativePath(text);
+    const std::size_t start = line.size();
+    appendNativePath(line, text);
     // Most fields need no escape, and a check prints several for every
     // file: one pass without early exit, which the compiler vectorizes,
     // tells.
     unsigned escape = 0;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        escape |= (u < 0x20) | (u == 0x7F) | (c == '\\');
+    for (std::size_t i = start; i < line.size(); ++i) {
+        const auto u = static_cast<unsigned char>(line[i]);
+        escape |= (u < 0x20) | (u == 0x7F) | (u == '\\');
     }
     if (escape == 0)
-        return bytes;
-    std::string out;
-    out.reserve(bytes.size());
+        return;
+    const std::string bytes = line.substr(start);
+    line.resize(start);
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '\\') {
-            out += "\\\\";
+            line += "\\\\";
         } else if (c == '\t') {
-            out += "\\t";
+            line += "\\t";
         } else if (c == '\n') {
-            out += "\\n";
+            line += "\\n";
         } else if (c == '\r') {
-            out += "\\r";
+            line += "\\r";
         } else if (u < 0x20 || u == 0x7F) {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "\\x%02X", u);
-            out += buffer;
+            line += buffer;
         } else {
-            out += c;
+            line += c;
         }
     }
-    return out;
 }
 
-void printLine(std::initializer_list<std::string> fields)
+// Prints "LOG", op, image, text and path as one line. line is scratch space
+// kept between calls: a check prints three lines for every file.
+void printLogLine(std::string& line, const char* op, int image, const QString& text, const QString& path)
 {
-    // One write per line: a check prints three lines for every file.
-    std::string line;
-    bool first = true;
-    for (const std::string& f : fields) {
-        if (!first)
-            line += '\t';
-        line += f;
-        first = false;
-    }
+    line.assign("LOG\t");
+    line += op;
+    line += '\t';
+    line += std::to_string(image);
+    line += '\t';
+    appendField(line, text);
+    line += '\t';
+    appendField(line, path);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
@@ -93,7 +95,7 @@ public:
     {
         const bool add = bAddLine || m_log.rowCount() == 0;
         const char* op = add ? "add" : (bClearLine ? "replace" : "append");
-        printLine({"LOG", op, std::to_string(iErr), field(sComment), field(sPath)});
+        printLogLine(m_line, op, iErr, sComment, sPath);
         ResultModelsWriter::AddToMemo(sComment, sPath, sCRCCalc, sCRCExpt, bAddLine, bClearLine, iErr);
     }
 
@@ -101,13 +103,14 @@ public:
     {
         if (m_log.rowCount() > 0) {
             const ProgressLogModel::Row& row = m_log.row(m_log.rowCount() - 1);
-            printLine({"LOG", "remove", std::to_string(row.image), field(row.text), field(row.path)});
+            printLogLine(m_line, "remove", row.image, row.text, row.path);
         }
         ResultModelsWriter::removeLastLogRow();
     }
 
 private:
     ProgressLogModel& m_log;
+    std::string m_line;
 };
 
 // Answers the questions of a creation from the --answer list, in order, and
@@ -294,14 +297,18 @@ int main(int argc, char** argv)
 
     for (int row = 0; row < summary.rowCount(); ++row) {
         std::string line = "SUM";
-        for (int id = 0; id < SummaryModel::columnCountValue; ++id)
-            line += '\t' + field(summary.cellText(row, id));
+        for (int id = 0; id < SummaryModel::columnCountValue; ++id) {
+            line += '\t';
+            appendField(line, summary.cellText(row, id));
+        }
         std::puts(line.c_str());
     }
     for (int row = 0; row < badMissing.rowCount(); ++row) {
         std::string line = "BMF";
-        for (int id = 0; id < BadMissingModel::columnCountValue; ++id)
-            line += '\t' + field(badMissing.cellText(row, id));
+        for (int id = 0; id < BadMissingModel::columnCountValue; ++id) {
+            line += '\t';
+            appendField(line, badMissing.cellText(row, id));
+        }
         std::puts(line.c_str());
     }
     std::fflush(stdout);

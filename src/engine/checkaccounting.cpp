@@ -28,6 +28,27 @@ QString fTotalSize(qint64 cSize, const FormatSettings& formats)
     return formats.formatFloat(value / 1024 / 1024, 2, 2) + QStringLiteral(" GByte(s)");
 }
 
+namespace {
+
+// Appends value (not negative) with at least width digits, zeros in front.
+// The times and positions of every file go through here; a formatted print
+// or argument costs many times more.
+void appendZeroPadded(QString& out, qint64 value, int width)
+{
+    char reversed[24];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i)
+        out += u'0';
+    while (count > 0)
+        out += QLatin1Char(reversed[--count]);
+}
+
+}  // namespace
+
 QString fctFormatTime(qint64 cVal, int iRetMode)
 {
     qint64 rest = std::max<qint64>(cVal, 0);
@@ -38,10 +59,19 @@ QString fctFormatTime(qint64 cVal, int iRetMode)
     const qint64 seconds = rest / 1000;
     const qint64 milliseconds = rest % 1000;
 
-    if (iRetMode == 1)
-        return QString::asprintf("%.2lld:%.2lld:%.2lld:%.3lld", static_cast<long long>(hours),
-                                 static_cast<long long>(minutes), static_cast<long long>(seconds),
-                                 static_cast<long long>(milliseconds));
+    if (iRetMode == 1) {
+        // "hh:nn:ss:zzz", each part with at least its width in digits.
+        QString text;
+        text.reserve(16);
+        appendZeroPadded(text, hours, 2);
+        text += u':';
+        appendZeroPadded(text, minutes, 2);
+        text += u':';
+        appendZeroPadded(text, seconds, 2);
+        text += u':';
+        appendZeroPadded(text, milliseconds, 3);
+        return text;
+    }
 
     // Written for every file of a check, so built in place.
     QString text;
@@ -67,15 +97,9 @@ QString ZeroPadNumber(int number, int max)
     for (long long m = std::llabs(static_cast<long long>(max)); m >= 10; m /= 10)
         ++digits;
     if (digits > 1 && number >= 0) {
-        // The position of every file of a check; written by hand, as a
-        // formatted argument costs many times more.
-        char reversed[16];
-        int count = 0;
-        for (int n = number; count == 0 || n > 0; n /= 10)
-            reversed[count++] = static_cast<char>('0' + n % 10);
-        QString text(std::max(digits, count), u'0');
-        for (int k = 0; k < count; ++k)
-            text[text.size() - 1 - k] = QLatin1Char(reversed[k]);
+        QString text;
+        text.reserve(digits);
+        appendZeroPadded(text, number, digits);
         return text;
     }
     if (digits > 1)

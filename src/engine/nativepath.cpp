@@ -77,7 +77,13 @@ QString pathFromNative(std::string_view bytes)
 std::string nativePath(const QString& path)
 {
     std::string out;
-    out.reserve(static_cast<std::size_t>(path.size()));
+    appendNativePath(out, path);
+    return out;
+}
+
+void appendNativePath(std::string& out, const QString& path)
+{
+    out.reserve(out.size() + static_cast<std::size_t>(path.size()));
     const auto put = [&out](char32_t cp) {
         if (cp < 0x80) {
             out += static_cast<char>(cp);
@@ -103,11 +109,12 @@ std::string nativePath(const QString& path)
     for (std::size_t k = 0; k < size; ++k)
         bits |= units[k];
     if (bits < 0x80) {
-        out.resize(size);
-        char* bytes = out.data();
+        const std::size_t start = out.size();
+        out.resize(start + size);
+        char* bytes = out.data() + start;
         for (std::size_t k = 0; k < size; ++k)
             bytes[k] = static_cast<char>(units[k]);
-        return out;
+        return;
     }
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t c = path[i].unicode();
@@ -122,7 +129,6 @@ std::string nativePath(const QString& path)
             put(c);
         }
     }
-    return out;
 }
 
 QString absolutePath(const QString& path)

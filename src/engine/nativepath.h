@@ -12,6 +12,8 @@
 
 QString pathFromNative(std::string_view bytes);
 std::string nativePath(const QString& path);
+// nativePath(path) appended to out, for callers that join many texts.
+void appendNativePath(std::string& out, const QString& path);
 
 // path made absolute against the current folder, without resolving links
 // or "..", so that a name that is not valid UTF-8 stays as it is.

@@ -1,5 +1,6 @@
 #include "unitconversion.h"
 
+#include "checkaccounting.h"
 #include "units.h"
 
 #include <cmath>
@@ -20,21 +21,6 @@ double bytesIn(int idx, double bytes)
     default:
         return bytes / (1024.0 * 1024.0);
     }
-}
-
-// Appends value (not negative) with at least width digits, zeros in front.
-void appendPadded(QString& out, qint64 value, int width)
-{
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = count; i < width; ++i)
-        out += u'0';
-    while (count > 0)
-        out += QLatin1Char(digits[--count]);
 }
 
 }  // namespace
@@ -80,24 +66,5 @@ double fctSpeed(int speedUnit, qint64 iSize1, qint64 iSize2, qint64 iTime)
 
 QString clockTimeText(qint64 milliseconds)
 {
-    qint64 rest = qMax<qint64>(milliseconds, 0);
-    const qint64 hours = rest / 3600000;
-    rest %= 3600000;
-    const qint64 minutes = rest / 60000;
-    rest %= 60000;
-    const qint64 seconds = rest / 1000;
-    rest %= 1000;
-    // "hh:nn:ss:zzz", each part with at least its width in digits. Written by
-    // hand: a formatted print takes longer than checking a small file, and
-    // the summary row is rewritten after every file.
-    QString text;
-    text.reserve(16);
-    appendPadded(text, hours, 2);
-    text += u':';
-    appendPadded(text, minutes, 2);
-    text += u':';
-    appendPadded(text, seconds, 2);
-    text += u':';
-    appendPadded(text, rest, 3);
-    return text;
+    return fctFormatTime(milliseconds, 1);
 }

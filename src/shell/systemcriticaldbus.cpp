@@ -42,7 +42,8 @@ void SystemCriticalDBus::ApplyExecutionState(bool Value)
                          // Every copy of the descriptor holds the lock, the
                          // reply's too; a watcher deleted only when a run
                          // has unwound must not keep it that long.
-                         static_cast<QDBusPendingCall&>(*finished) = QDBusPendingCall::fromCompletedCall(QDBusMessage());
+                         static_cast<QDBusPendingCall&>(*finished) =
+                             QDBusPendingCall::fromCompletedCall(QDBusMessage());
                          finished->deleteLater();
                          if (request == m_request && IsCritical() && lock.isValid())
                              m_lock = lock;

@@ -111,7 +111,8 @@ window_title() {
 
 crc32_of() {
     # The gzip trailer holds the CRC-32, least significant byte first.
-    gzip -c <"$1" | tail -c 8 | head -c 4 | od -An -tx1 | awk '{ printf "%s%s%s%s\n", toupper($4), toupper($3), toupper($2), toupper($1) }'
+    gzip -c <"$1" | tail -c 8 | head -c 4 | od -An -tx1 |
+        awk '{ printf "%s%s%s%s\n", toupper($4), toupper($3), toupper($2), toupper($1) }'
 }
 
 # One folder with an SFV file and one with an MD5 file, four files in all.

@@ -94,6 +94,11 @@ TEST(ZeroPadNumberTest, PadsToTheDigitsOfTheCount)
     EXPECT_EQ(ZeroPadNumber(3, 9), QStringLiteral("3"));
     EXPECT_EQ(ZeroPadNumber(12, 12), QStringLiteral("12"));
     EXPECT_EQ(ZeroPadNumber(7, -100), QStringLiteral("007"));
+    EXPECT_EQ(ZeroPadNumber(0, 100), QStringLiteral("000"));
+    EXPECT_EQ(ZeroPadNumber(20000, 20000), QStringLiteral("20000"));
+    // A number with more digits than the count keeps them all.
+    EXPECT_EQ(ZeroPadNumber(123, 12), QStringLiteral("123"));
+    EXPECT_EQ(ZeroPadNumber(-4, 100), QStringLiteral("-04"));
 }
 
 struct MergeCase {

@@ -453,6 +453,20 @@ TEST(SortedChecksumLines, SplitsAtEveryLineEndAndDropsExactDuplicatesOnly)
     EXPECT_EQ(lines, QStringList{QStringLiteral("x")});
 }
 
+TEST(SortedChecksumLines, OrdersLinesWithLongSharedBeginningsIgnoringCaseThenExactly)
+{
+    // Lines longer than a few characters that agree for a while, then differ
+    // in letter case only or in a later character.
+    QStringList lines;
+    ASSERT_TRUE(sortedChecksumLines(u"files/dir/b.txt\nFiles/dir/a.txt\nfiles/dir/B.txt\nfiles/dir/a.txt\n"
+                                    u"files/dir/a.txt\nfiles/dir/ab\nFILES/DIR/A.TXU\nfiles/dir/a.txt 0123",
+                                    lines));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Files/dir/a.txt"), QStringLiteral("files/dir/a.txt"),
+                                  QStringLiteral("files/dir/a.txt 0123"), QStringLiteral("FILES/DIR/A.TXU"),
+                                  QStringLiteral("files/dir/ab"), QStringLiteral("files/dir/B.txt"),
+                                  QStringLiteral("files/dir/b.txt")}));
+}
+
 TEST(SortedChecksumLines, RefusesMoreDifferentLinesThanTheLimit)
 {
     QStringList lines;

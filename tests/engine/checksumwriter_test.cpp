@@ -336,6 +336,10 @@ const NameCase kNameCases[] = {
     {"CommonRootAboveStart", "set/sub/sub.sfv", "set/sub/", "set/sub/c.txt|set/b.txt", "set/b.txt", "../b.txt",
      "b.txt", true},
     {"SingleFileItem", "set/sub/c.sfv", "set/sub/c.txt", "set/sub/c.txt", "set/sub/c.txt", "c.txt", "c.txt", false},
+    // Empty, "." and ".." parts of a path are resolved before it is named.
+    {"DotPartsResolved", "set/set.sfv", "set/", "set/", "set/./sub/../sub//c.txt", "sub/c.txt", "sub/c.txt", false},
+    {"DotDotLeavesTheTarget", "set/sub/sub.sfv", "set/sub/", "set/sub/", "set/sub/../b.txt", "../b.txt", "../b.txt",
+     true},
 };
 
 class WriterNameTest : public WriterTest, public ::testing::WithParamInterface<NameCase> {};

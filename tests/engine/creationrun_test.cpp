@@ -4,6 +4,7 @@
 
 #include "checksumwriter.h"
 #include "folderlisting.h"
+#include "inivalues.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,32 @@ TEST(CreationRunTest, OneFolderLogsEveryStepAndClosesWithTheTotals)
               (QStringList{QStringLiteral("running 1"), QStringLiteral("running 0")}));
     EXPECT_FALSE(h.engine.Running());
     EXPECT_EQ(prCurrent, eprNone);
+}
+
+TEST(CreationOptionsTest, ComeFromTheirSettingsKeys)
+{
+    const CheckOptions defaults = CheckOptions::fromIni(IniValues());
+    EXPECT_FALSE(defaults.cbDontAdd0ByteFiles);
+    EXPECT_FALSE(defaults.cbDontAddHiddenFilesFolders);
+    EXPECT_FALSE(defaults.cbAddComments);
+    EXPECT_TRUE(defaults.cbAddMadeBy);
+    EXPECT_TRUE(defaults.AutoFileName);
+    EXPECT_TRUE(defaults.cbAlwaysPromptForFilename);
+    EXPECT_FALSE(defaults.bCloseAfterOKCreation);
+    EXPECT_EQ(defaults.DialogIndex[ecsHaval], 1);
+
+    const CheckOptions o = CheckOptions::fromIni(IniValues::fromText(
+        "[Options]\ncbDontAdd0ByteFiles=1\nDontAddHiddenFilesFolders=1\ncbAddComments=1\nAddMadeBy=0\n"
+        "AutoFileName=0\nAlwaysPromptForFilename=0\nCloseAfterOKCreation=1\n[.md5]\nDialogIndex=2\n"));
+    EXPECT_TRUE(o.cbDontAdd0ByteFiles);
+    EXPECT_TRUE(o.cbDontAddHiddenFilesFolders);
+    EXPECT_TRUE(o.cbAddComments);
+    EXPECT_FALSE(o.cbAddMadeBy);
+    EXPECT_FALSE(o.AutoFileName);
+    EXPECT_FALSE(o.cbAlwaysPromptForFilename);
+    EXPECT_TRUE(o.bCloseAfterOKCreation);
+    EXPECT_EQ(o.DialogIndex[ecsMD5], 2);
+    EXPECT_EQ(o.DialogIndex[ecsSFV], 1);
 }
 
 // The written bytes of a whole creation, from published digests.

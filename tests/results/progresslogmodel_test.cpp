@@ -197,6 +197,37 @@ TEST_F(ProgressLogTest, StampDateFollowsTheProgramFormatsAndTimeStaysFixed)
     EXPECT_EQ(value(1, ProgressLogModel::TextRole).toString(), QStringLiteral("after"));
 }
 
+TEST(ProgressLogSystemClock, StampIsTheLocalTimeAndFollowsAFormatChangeAtOnce)
+{
+    FormatSettings formats(QLocale(QLocale::German, QLocale::Germany));
+    ProgressLogModel log(formats);
+    const auto stampAt = [&formats](const QDateTime& when) {
+        return formats.formatDate(when.date()) + u' ' + when.time().toString(QStringLiteral("HH:mm:ss"))
+             + QStringLiteral(": ");
+    };
+
+    // Rows written within one second share their stamp; a second that ends
+    // between the two readings of the clock allows either.
+    const QDateTime before = QDateTime::currentDateTime();
+    log.AddToMemo(QStringLiteral("one"), QString(), QString(), QString(), true, false, eliInfo);
+    log.AddToMemo(QStringLiteral("two"), QString(), QString(), QString(), true, false, eliInfo);
+    const QDateTime after = QDateTime::currentDateTime();
+    for (int row = 0; row < 2; ++row) {
+        const QString stamp = log.row(row).stamp;
+        EXPECT_TRUE(stamp == stampAt(before) || stamp == stampAt(after)) << stamp.toStdString();
+    }
+
+    // A new date format counts from the next row on, within the same second.
+    formats.useChecksumCommentFormats();
+    log.AddToMemo(QStringLiteral("three"), QString(), QString(), QString(), true, false, eliInfo);
+    const QDateTime later = QDateTime::currentDateTime();
+    const QString stamp = log.row(2).stamp;
+    EXPECT_TRUE(stamp == stampAt(after) || stamp == stampAt(later)) << stamp.toStdString();
+    EXPECT_TRUE(stamp.contains(after.date().toString(QStringLiteral("yyyy-MM-dd")))
+                || stamp.contains(later.date().toString(QStringLiteral("yyyy-MM-dd"))))
+        << stamp.toStdString();
+}
+
 TEST_F(ProgressLogTest, ReportsEveryEditWithItsOwnText)
 {
     check();

@@ -139,6 +139,19 @@ TEST_P(SummarySizeUnit, UnitChangeReformatsWrittenRows)
     EXPECT_EQ(cell(0, SummaryModel::colSpeed), QStringLiteral("1.00"));
 }
 
+TEST_P(SummarySizeUnit, RowWrittenAgainWithTheSameSizesAfterAUnitChangeShowsTheNewUnit)
+{
+    // The texts of unchanged sizes are kept from one writing of a row to the
+    // next; a unit chosen in between, or a cell text put in place of the
+    // number, must not survive the next writing.
+    write(QStringLiteral("/d/a.sfv"), eliChecking, -1, 1572864, 524288, 3221225472LL, 2000);
+    summary.AddOrUpdateSubItems(0, SummaryModel::colGoodSize - 1, QStringLiteral("stale"));
+    summary.setSizeUnit(GetParam().unit);
+    write(QStringLiteral("/d/a.sfv"), eliFolderGood, 0, 1572864, 524288, 3221225472LL, 2000);
+    ASSERT_EQ(summary.rowCount(), 1);
+    expectCells();
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, SummarySizeUnit, ::testing::ValuesIn(kSizeUnitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

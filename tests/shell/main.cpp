@@ -10,10 +10,12 @@ namespace {
 QtMessageHandler defaultHandler = nullptr;
 
 // The offscreen platform cannot pass a fixed-size window's size hints on
-// and says so for every dialog; the note says nothing about the program.
+// or raise a window, and says so each time; the notes say nothing about
+// the program.
 void messageFilter(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()")
+        || message == QLatin1String("This plugin does not support raise()"))
         return;
     defaultHandler(type, context, message);
 }

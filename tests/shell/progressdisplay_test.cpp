@@ -70,12 +70,14 @@ const StatusCase kStatusCases[] = {
     // 75.5 + 100/4 would be 100.5: both percentages stop at 100.
     {"ClampedAtHundred", "C", ecsMD5, true, 1, 0, {{4, 0, 0}}, 4, 100.0f, 75.5f, 0.0f, "/m/x.md5", " MD5 1/1",
      " GOOD: 4 ", " BAD: 0 ", " MISSING: 0 ", " Current Directory: /m/ ", " File Progress: 100.0% ",
-     " MD5 Progress: 100.0% ", " Total Progress: 100.0% ", "Zandel vT (1/1) - File: 100.0% - MD5: 100.0% - Total: 100.0%",
+     " MD5 Progress: 100.0% ", " Total Progress: 100.0% ",
+     "Zandel vT (1/1) - File: 100.0% - MD5: 100.0% - Total: 100.0%",
      100, true},
     // No entries in work: the file being hashed adds no share.
     {"NoEntriesInWork", "C", ecsSHA1, true, 2, 1, {{1, 0, 0}, {0, 0, 0}}, 0, 50.0f, 30.0f, 50.0f, "/s/a.sha1",
      " SHA1 2/2", " GOOD: 1 ", " BAD: 0 ", " MISSING: 0 ", " Current Directory: /s/ ", " File Progress: 50.0% ",
-     " SHA1 Progress: 30.0% ", " Total Progress: 65.0% ", "Zandel vT (2/2) - File: 050.0% - SHA1: 030.0% - Total: 065.0%",
+     " SHA1 Progress: 30.0% ", " Total Progress: 65.0% ",
+     "Zandel vT (2/2) - File: 050.0% - SHA1: 030.0% - Total: 065.0%",
      65, true},
     {"ResultsButNoChecksumFileCount", "C", ecsSFV, true, 0, 0, {{0, 0, 0}, {0, 0, 0}}, 0, 0.0f, 0.0f, 0.0f,
      "/r/a.sfv", " SFV 0/2", " GOOD: 0 ", " BAD: 0 ", " MISSING: 0 ", " Current Directory: /r/ ",
@@ -159,7 +161,8 @@ TEST(ProgressDisplayTest, ShowsTheElapsedTimeOnlyDuringARun)
     rig.runState.SetRunning(true);
     RunStartTick = rig.host.tickCount() - 61000;
     rig.display->UpdateStatusbar();
-    EXPECT_TRUE(rig.progress(3).startsWith(QStringLiteral(" Time: 1 min(s), 1 sec(s), "))) << rig.progress(3).toStdString();
+    EXPECT_TRUE(rig.progress(3).startsWith(QStringLiteral(" Time: 1 min(s), 1 sec(s), ")))
+        << rig.progress(3).toStdString();
     EXPECT_EQ(RunTimeText, rig.progress(3).mid(7));
 
     const QString during = rig.progress(3);
@@ -295,7 +298,8 @@ void PrintTo(const IdleTrayCase& c, std::ostream* os)
 }
 
 const IdleTrayCase kIdleTrayCases[] = {
-    {"AbortBeatsEverything", true, true, false, eprWarningPlusError, 1, 1, 3, eliWarning, "Zandel vT\nUser Aborted ..."},
+    {"AbortBeatsEverything", true, true, false, eprWarningPlusError, 1, 1, 3, eliWarning,
+     "Zandel vT\nUser Aborted ..."},
     {"FailedFolderStop", false, true, true, eprError, 1, 1, 3, eliWarning,
      "Zandel vT\nUsersetting: abort progressing folder when file check has failed ..."},
     {"FailedRunStop", false, false, true, eprError, 1, 1, 3, eliWarning,

@@ -321,7 +321,8 @@ TEST(RunStateTest, PausingRewritesTheCaptionEachTimeButTheTrayIconOnce)
     RunResults.iaFileLen = 2;
     RunResults.Content.resize(2);
     rig.display->UpdateStatusbar();
-    const QString paused = QStringLiteral("Zandel vT") + rig.display->CaptionProgressText() + QStringLiteral("  - PAUSED! -");
+    const QString paused =
+        QStringLiteral("Zandel vT") + rig.display->CaptionProgressText() + QStringLiteral("  - PAUSED! -");
     ASSERT_TRUE(rig.display->CaptionProgressText().startsWith(QStringLiteral(" (2/4) - File: ")));
 
     QSignalSpy trayChanges(rig.display, &ProgressDisplay::trayIconChanged);
@@ -387,9 +388,10 @@ TEST_P(RescanCommandTest, FollowsTheLastCheckedFolderOrFile)
 
     EXPECT_EQ(RescanDirectory1.isEnabled(), c.enabled);
     EXPECT_EQ(tbRescanDirectory.isEnabled(), c.enabled);
-    const QString hint = c.hintNamesFolder
-                             ? QStringLiteral("rescan the last directory ...\n(") + LastCheckedFolder + QStringLiteral(")\n(F5)")
-                             : QStringLiteral("rescan the last directory/file ...\n(F5)");
+    const QString hint =
+        c.hintNamesFolder
+            ? QStringLiteral("rescan the last directory ...\n(") + LastCheckedFolder + QStringLiteral(")\n(F5)")
+            : QStringLiteral("rescan the last directory/file ...\n(F5)");
     EXPECT_EQ(tbRescanDirectory.toolTip(), hint);
 }
 

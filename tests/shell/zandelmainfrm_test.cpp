@@ -176,7 +176,8 @@ protected:
 // ---- Settings read into the controls and written back ----
 
 // Every key differs from its default, so a key that is not read or not
-// written back shows in the comparison.
+// written back shows in the comparison. The columns after the first visible
+// one are wider than the list, so fitting that column to the list leaves it.
 const char kChangedSettings[] =
     "[Form]\n"
     "Top=40\nLeft=50\nHeigth=500\nWidth=700\nWindowStateMaximized=0\n"
@@ -201,12 +202,12 @@ const char kChangedSettings[] =
     "ItemID=5\nItemWidth=0\n"
     "[ListViewSFV.Column.Index=5]\n"
     "ItemID=0\nItemWidth=210\n"
-    "[ListViewBMF.Column.Index=0]\nItemID=0\nItemWidth=300\n"
-    "[ListViewBMF.Column.Index=1]\nItemID=1\nItemWidth=60\n"
+    "[ListViewBMF.Column.Index=0]\nItemID=0\nItemWidth=400\n"
+    "[ListViewBMF.Column.Index=1]\nItemID=1\nItemWidth=200\n"
     "[ListViewBMF.Column.Index=2]\nItemID=4\nItemWidth=123\n"
     "[ListViewBMF.Column.Index=3]\nItemID=2\nItemWidth=90\n"
     "[ListViewBMF.Column.Index=4]\nItemID=3\nItemWidth=0\n"
-    "[ListViewBMF.Column.Index=5]\nItemID=5\nItemWidth=95\n";
+    "[ListViewBMF.Column.Index=5]\nItemID=5\nItemWidth=400\n";
 
 TEST_F(WindowTest, RestoresControlsFromTheSettingsFile)
 {
