@@ -10,14 +10,15 @@
 #                  (default: a temporary folder, removed at the end)
 #   ONLY=small|large  one tree only
 #   SKIP_CREATE=1  checks only
-# Installs the peers it needs (rhash, coreutils, openssl, GNU time, Python).
+# Installs the peers and helpers it needs (rhash, coreutils, findutils,
+# openssl, GNU time, Python, mawk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${RUNS:-3}
 only=${ONLY:-}
 
-sh scripts/setup.sh rhash coreutils openssl time python3 findutils
+sh scripts/setup.sh rhash coreutils findutils openssl time python3 mawk
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANDEL_TESTS=OFF >/dev/null
 ninja -C "$build" zandel-check >/dev/null
 zandel=$(realpath "$build/tools/zandel-check")
@@ -82,103 +83,123 @@ warm() { find "$1/files" -type f -print0 | xargs -0 cat >/dev/null; }
 
 tree_bytes() { find "$1/files" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s }'; }
 
-# Runs a command string in DIR: once under GNU time for the peak resident
-# memory (which also warms up the tool), then RUNS times for the wall time.
-# Prints "best median peak_kib"; "fail" when the command fails.
-#   measure DIR COMMAND
-measure() {
-    local dir=$1 cmd=$2 mem t0 t1 times=()
+# The peak resident memory of one run of a command string in DIR, in KiB,
+# under GNU time; this run also warms the tool up. Fails with the command.
+#   peak_kib DIR COMMAND
+peak_kib() {
+    local mem
     mem=$(mktemp)
-    if ! (cd "$dir" && /usr/bin/time -f %M -o "$mem" bash -c "$cmd" >/dev/null 2>&1); then
+    if ! (cd "$1" && /usr/bin/time -f %M -o "$mem" bash -c "$2" >/dev/null 2>&1); then
         rm -f "$mem"
-        echo fail
-        return
+        return 1
     fi
-    local peak
-    peak=$(tail -n 1 "$mem")
+    tail -n 1 "$mem"
     rm -f "$mem"
-    local here=$PWD ok=1
+}
+
+printf '%-6s %-6s %-7s %-13s %8s %8s %7s %9s %8s %8s\n' \
+    tree op type tool best_s median_s MB/s peak_MiB z/r_best z/r_med
+
+# Times the tools of one cell of the table on the same files, in DIR: each
+# once for its peak memory, then RUNS rounds in which every tool runs once,
+# so that a change in the machine's load falls on all of them alike. The
+# first tool is rhash; zandel-check's row gets the ratios of its best and
+# median times to rhash's. A tool whose command fails (a check that does not
+# find every file good, say) gets a FAILED row instead of times.
+# cleanup, when set, runs untimed after every run of every tool.
+#   cell TREE OP TYPE BYTES DIR NAME COMMAND [NAME COMMAND]...
+cleanup=""
+cell() {
+    local tree=$1 op=$2 type=$3 bytes=$4 dir=$5
+    shift 5
+    local names=() cmds=() peaks=() times=() failed=() i t0 t1 here=$PWD
+    while [ $# -gt 0 ]; do
+        names+=("$1")
+        cmds+=("$2")
+        shift 2
+    done
+    for i in "${!names[@]}"; do
+        peaks[i]=$(peak_kib "$dir" "${cmds[i]}") || failed[i]=1
+        eval "$cleanup"
+        times[i]=""
+    done
     cd "$dir"
     for _ in $(seq "$runs"); do
-        t0=$EPOCHREALTIME
-        eval "$cmd" >/dev/null 2>&1 || { ok=0; break; }
-        t1=$EPOCHREALTIME
-        times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')")
+        for i in "${!names[@]}"; do
+            [ -n "${failed[i]:-}" ] && continue
+            t0=$EPOCHREALTIME
+            if eval "${cmds[i]}" >/dev/null 2>&1; then
+                t1=$EPOCHREALTIME
+                times[i]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }') "
+            else
+                failed[i]=1
+            fi
+            eval "$cleanup"
+        done
     done
     cd "$here"
-    [ "$ok" = 1 ] || { echo fail; return; }
-    printf '%s\n' "${times[@]}" | sort -n |
-        awk -v peak="$peak" '{ t[NR] = $1 } END { printf "%s %s %s\n", t[1], t[int((NR + 1) / 2)], peak }'
+    local best=() median=() stats
+    for i in "${!names[@]}"; do
+        [ -n "${failed[i]:-}" ] && continue
+        stats=$(printf '%s\n' ${times[i]} | sort -n |
+            awk '{ t[NR] = $1 } END { printf "%s %s", t[1], (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
+        read -r "best[i]" "median[i]" <<<"$stats"
+    done
+    for i in "${!names[@]}"; do
+        if [ -n "${failed[i]:-}" ]; then
+            printf '%-6s %-6s %-7s %-13s %8s\n' "$tree" "$op" "$type" "${names[i]}" FAILED
+            continue
+        fi
+        local ratios="- -"
+        if [ "${names[i]}" = zandel-check ] && [ -z "${failed[0]:-}" ]; then
+            ratios=$(awk -v zb="${best[i]}" -v zm="${median[i]}" -v rb="${best[0]}" -v rm="${median[0]}" \
+                'BEGIN { printf "%.2f %.2f", zb / rb, zm / rm }')
+        fi
+        awk -v tree="$tree" -v op="$op" -v type="$type" -v tool="${names[i]}" -v best="${best[i]}" \
+            -v median="${median[i]}" -v bytes="$bytes" -v peak="${peaks[i]}" -v ratios="$ratios" 'BEGIN {
+            split(ratios, r, " ")
+            printf "%-6s %-6s %-7s %-13s %8.3f %8.3f %7.0f %9.1f %8s %8s\n",
+                tree, op, type, tool, best, median, bytes / 1e6 / best, peak / 1024, r[1], r[2] }'
+    done
 }
 
-printf '%-6s %-6s %-7s %-16s %8s %8s %8s %9s %6s\n' \
-    tree op type tool best_s median_s MB/s peak_MiB z/rhash
-
-# One row per tool; the zandel-check row gets the ratio of its best time to
-# rhash's, measured before it.
-#   row TREE OP TYPE TOOL BYTES DIR COMMAND
-rhash_best=""
-row() {
-    local tree=$1 op=$2 type=$3 tool=$4 bytes=$5 dir=$6 cmd=$7 result best median peak ratio=""
-    result=$(measure "$dir" "$cmd")
-    if [ "$result" = fail ]; then
-        printf '%-6s %-6s %-7s %-16s %8s\n' "$tree" "$op" "$type" "$tool" FAILED
-        return
-    fi
-    read -r best median peak <<<"$result"
-    [ "$tool" = rhash ] && rhash_best=$best
-    if [ "$tool" = zandel-check ] && [ -n "$rhash_best" ]; then
-        ratio=$(awk -v z="$best" -v r="$rhash_best" 'BEGIN { printf "%.2f", z / r }')
-    fi
-    awk -v tree="$tree" -v op="$op" -v type="$type" -v tool="$tool" -v best="$best" \
-        -v median="$median" -v bytes="$bytes" -v peak="$peak" -v ratio="$ratio" 'BEGIN {
-        printf "%-6s %-6s %-7s %-16s %8.3f %8.3f %8.0f %9.1f %6s\n",
-            tree, op, type, tool, best, median, bytes / 1e6 / best, peak / 1024, ratio }'
-}
-
-# Checks must find every file good; a tool that reports anything else fails
-# its row instead of being timed.
-check_rows() {
-    local tree=$1 dir=$2 bytes=$3
-    rhash_best=""
-    row "$tree" check sfv rhash "$bytes" "$dir" "rhash --sfv -c check.sfv"
-    row "$tree" check sfv zandel-check "$bytes" "$dir" "'$zandel' '$dir/check.sfv'"
-    rhash_best=""
-    row "$tree" check md5 rhash "$bytes" "$dir" "rhash --md5 -c check.md5"
-    row "$tree" check md5 md5sum "$bytes" "$dir" "md5sum --quiet -c check.md5"
-    row "$tree" check md5 zandel-check "$bytes" "$dir" "'$zandel' '$dir/check.md5'"
-    rhash_best=""
-    row "$tree" check sha256 rhash "$bytes" "$dir" "rhash --sha256 -c check.sha256"
-    row "$tree" check sha256 sha256sum "$bytes" "$dir" "sha256sum --quiet -c check.sha256"
-    row "$tree" check sha256 zandel-check "$bytes" "$dir" "'$zandel' '$dir/check.sha256'"
+check_cells() {
+    local tree=$1 dir=$2 bytes=$3 z="'$zandel' '$2/check"
+    cell "$tree" check sfv "$bytes" "$dir" \
+        rhash "rhash --sfv -c check.sfv" \
+        zandel-check "$z.sfv'"
+    cell "$tree" check md5 "$bytes" "$dir" \
+        rhash "rhash --md5 -c check.md5" \
+        md5sum "md5sum --quiet -c check.md5" \
+        zandel-check "$z.md5'"
+    cell "$tree" check sha256 "$bytes" "$dir" \
+        rhash "rhash --sha256 -c check.sha256" \
+        sha256sum "sha256sum --quiet -c check.sha256" \
+        zandel-check "$z.sha256'"
 }
 
 # Each tool writes one list of every file under files/ with paths relative to
 # it. zandel-check writes files/files.TYPE (its name for a one-folder
 # request; "yes" takes that name should the save dialog be asked), which is
-# removed before each run; the peers write outside the tree. The coreutils
-# tools get the walk done by find, as a user would.
-create_rows() {
-    local tree=$1 dir=$2 bytes=$3 type tool cmd out
+# removed after each run so that no other tool lists it; the peers write
+# outside the tree. The coreutils tools get the walk done by find, as a user
+# would.
+create_cells() {
+    local tree=$1 dir=$2 bytes=$3 type out peers
     local files="$dir/files"
     for type in sfv md5 sha256; do
-        rhash_best=""
         out="$files/files.$type"
         rm -f "$out"
-        row "$tree" create "$type" rhash "$bytes" "$files" "rhash --$type -r -o ../created.$type ."
+        peers=(rhash "rhash --$type -r -o ../created.$type .")
         if [ "$type" != sfv ]; then
-            tool=${type}sum
-            row "$tree" create "$type" "$tool" "$bytes" "$files" \
-                "find . -type f -print0 | sort -z | xargs -0 $tool >../created.$type"
+            peers+=("${type}sum" "find . -type f -print0 | sort -z | xargs -0 ${type}sum >../created.$type")
         fi
-        row "$tree" create "$type" zandel-check "$bytes" "$dir" \
-            "rm -f '$out' && '$zandel' --create $type --answer yes '$files' && [ -s '$out' ]"
-        rm -f "$out"
+        cleanup="rm -f '$out'"
+        cell "$tree" create "$type" "$bytes" "$files" "${peers[@]}" \
+            zandel-check "'$zandel' --create $type --answer yes '$files' && [ -s '$out' ]"
+        cleanup=""
     done
 }
-
-create_ready=0
-grep -q -- '--create' tools/zandel-check.cpp && create_ready=1
 
 for tree in small large; do
     [ -n "$only" ] && [ "$only" != "$tree" ] && continue
@@ -186,12 +207,6 @@ for tree in small large; do
     make_tree "$dir" "$tree"
     warm "$dir"
     bytes=$(tree_bytes "$dir")
-    check_rows "$tree" "$dir" "$bytes"
-    if [ -z "${SKIP_CREATE:-}" ]; then
-        if [ "$create_ready" = 1 ]; then
-            create_rows "$tree" "$dir" "$bytes"
-        else
-            echo "$tree: zandel-check has no --create yet; creation left out" >&2
-        fi
-    fi
+    check_cells "$tree" "$dir" "$bytes"
+    [ -n "${SKIP_CREATE:-}" ] || create_cells "$tree" "$dir" "$bytes"
 done

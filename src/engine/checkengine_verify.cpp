@@ -138,11 +138,7 @@ QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
     case ecsRipe160: FileRipeMD160(ok, native, digest, progress); break;
     case ecsHaval: FileHaval(ok, native, digest, progress); break;
     }
-    // The routines give lower-case hexadecimal digits.
-    for (char& c : digest) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - ('a' - 'A'));
-    }
+    // The routines give upper-case hexadecimal text.
     return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size()));
 }
 

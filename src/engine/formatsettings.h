@@ -40,4 +40,5 @@ private:
     QString m_decimalPoint;
     QString m_negativeSign;
     QChar m_zeroDigit;
+    bool m_asciiDigits = true;
 };

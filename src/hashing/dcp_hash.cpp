@@ -34,11 +34,11 @@ void TDCP_hash::UpdateStr(std::string_view Str)
 std::string digestText(std::span<const std::uint8_t> digest)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(digest.size() * 2);
-    for (const std::uint8_t b : digest) {
-        text.push_back(hex[b >> 4]);
-        text.push_back(hex[b & 0x0F]);
+    // Sized once and filled in place: every file of a check passes here.
+    std::string text(digest.size() * 2, '\0');
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        text[2 * i] = hex[digest[i] >> 4];
+        text[2 * i + 1] = hex[digest[i] & 0x0F];
     }
     return text;
 }

@@ -23,6 +23,13 @@ QString escapedControlCharacters(const QString& caption)
     return line;
 }
 
+// The roles list of a marker move, made once: a row is added for every file.
+const QList<int>& newestRoleOnly()
+{
+    static const QList<int> roles{ProgressLogModel::NewestRole};
+    return roles;
+}
+
 }  // namespace
 
 ProgressLogModel::ProgressLogModel(const FormatSettings& formats, QObject* parent)
@@ -51,7 +58,7 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
         m_rows.append(Row{stamp, sComment, sPath, sCRCCalc, sCRCExpt, iErr});
         endInsertRows();
         if (previous >= 0)
-            emit dataChanged(index(previous), index(previous), {NewestRole});
+            emit dataChanged(index(previous), index(previous), newestRoleOnly());
         emit written(Edit::Add, added, sComment);
         return;
     }
@@ -87,9 +94,9 @@ QString ProgressLogModel::currentStamp()
     if (m_clock)
         return stampOf(m_clock());
     // A check of many small files writes thousands of rows a second, and
-    // turning the clock into local date and time texts cost more than
-    // hashing such a file. Time-zone offsets are whole seconds, so the text
-    // changes only when the second since the epoch does.
+    // turning the clock into local date and time texts for each took a
+    // tenth of such a check. Time-zone offsets are whole seconds, so the
+    // text changes only when the second since the epoch does.
     const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
     if (m_stamp.isEmpty() || second != m_stampSecond || m_formats.shortDateFormat() != m_stampDateFormat) {
@@ -119,7 +126,7 @@ void ProgressLogModel::removeLastRow()
     m_rows.removeLast();
     endRemoveRows();
     if (!m_rows.isEmpty())
-        emit dataChanged(index(lastIndex - 1), index(lastIndex - 1), {NewestRole});
+        emit dataChanged(index(lastIndex - 1), index(lastIndex - 1), newestRoleOnly());
     emit written(Edit::Remove, lastIndex, text);
 }
 

@@ -179,21 +179,24 @@ void SummaryModel::AddToMemoSFV(SummaryWriteState& state, eWarnInfo etWarning, c
     row.SkippedSize = iBytesSkipped;
     row.TotalTime = iTime;
     row.hasSizes = true;
+    const auto count = [this](MemoSlot slot, int value) {
+        return memoText(m_memo[slot], value, 0, 0, 0, [value] { return QString::number(value); });
+    };
     row.SubItems = {
         reusedText(row.SubItems[0], name),
-        QString::number(iGesamt),
-        QString::number(iTot),
-        QString::number(iGood),
-        QString::number(iBad),
-        QString::number(iMiss),
+        count(memoFiles, iGesamt),
+        count(memoChecked, iTot),
+        count(memoGood, iGood),
+        count(memoBad, iBad),
+        count(memoMissing, iMiss),
         memoText(m_memo[memoGoodSize], iBytesGood, 0, 0, m_sizeUnit, [&] { return sizeText(iBytesGood); }),
         memoText(m_memo[memoBadSize], iBytesBad, 0, 0, m_sizeUnit, [&] { return sizeText(iBytesBad); }),
         memoText(m_memo[memoSpeed], iBytesGood, iBytesBad, iTime, m_speedUnit, [&] { return speedText(row); }),
-        QString::number(iSpC),
-        QString::number(iDeleted),
+        count(memoSpC, iSpC),
+        count(memoDeleted, iDeleted),
         sStripped,
         memoText(m_memo[memoTime], iTime, 0, 0, 0, [&] { return clockTimeText(iTime); }),
-        QString::number(iSkip),
+        count(memoSkipped, iSkip),
         memoText(m_memo[memoSkippedSize], iBytesSkipped, 0, 0, m_sizeUnit, [&] { return sizeText(iBytesSkipped); }),
     };
     row.StateIndex = (iErr == -1 || iErr == eliCheckingAlt || iErr == eliChecking) ? state.iCheckingImage : iErr;

@@ -140,14 +140,29 @@ private:
         int unit = -1;
         QString text;
     };
-    enum MemoSlot { memoGoodSize, memoBadSize, memoSkippedSize, memoSpeed, memoTime, memoSlotCount };
+    enum MemoSlot {
+        memoFiles,
+        memoChecked,
+        memoGood,
+        memoBad,
+        memoMissing,
+        memoGoodSize,
+        memoBadSize,
+        memoSpeed,
+        memoSpC,
+        memoDeleted,
+        memoTime,
+        memoSkipped,
+        memoSkippedSize,
+        memoSlotCount
+    };
 
     const FormatSettings& m_formats;
     QList<SummaryRow> m_rows;
     int m_sizeUnit;
     int m_speedUnit;
     // A check writes its row again after every file, mostly with the same
-    // sizes and time; their texts need a locale's number formatting, so
-    // those of unchanged values are kept.
+    // counts, sizes and time; the texts of unchanged values are kept rather
+    // than formatted again.
     std::array<CellMemo, memoSlotCount> m_memo;
 };

@@ -27,9 +27,10 @@ void onTerminationSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP close the window as its close box would, so the
-// settings are written and a running check stops cleanly.
-void closeOnTerminationSignals(QWidget* window)
+// SIGTERM, SIGINT and SIGHUP close the window, so the settings are written
+// and a running check stops cleanly. Nothing is asked: nobody may be there
+// to answer, as when the session ends.
+void closeOnTerminationSignals(TZandelMainFrm* window)
 {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
@@ -40,7 +41,7 @@ void closeOnTerminationSignals(QWidget* window)
         char bytes[16];
         while (::read(fd, bytes, sizeof bytes) > 0) {
         }
-        window->close();
+        window->terminationRequested();
     });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
@@ -88,7 +89,11 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &TZandelMainFrm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     closeOnTerminationSignals(&window);
+    // A hidden start leaves the window where the user can still reach it:
+    // minimized, since there is no tray icon to bring it back from.
     if (window.bStartedVisible())
         window.show();
+    else
+        window.showMinimized();
     return QApplication::exec();
 }

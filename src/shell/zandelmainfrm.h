@@ -26,6 +26,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -83,6 +84,10 @@ public:
     // ---- Life cycle ----
     bool IsOtherFormVisible() const;
     void EnableDisableMainButtons();
+    // The system asks the program to end (a termination signal): the window
+    // closes without asking, a running check stops and the settings are
+    // written.
+    void terminationRequested();
     bool bClosing() const { return m_bClosing; }
 
     // ---- Run state (the run-state controller holds the window's side) ----
@@ -114,6 +119,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ---- Life cycle ----
@@ -122,6 +128,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void FormShortCutEscape();
+    QAction* popupShortcut(const QKeyEvent& key) const;
     void FormResize();
     void pcMainChange(int index);
     void Exit1Click();
@@ -175,6 +182,9 @@ private:
     void cbAddExtsChange();
     void cbChecksummCommentChange();
     void SetListviewFont(const QFont& font, const QColor& colour);
+    void edFontClick();
+    void pnlSPCColorClick();
+    void setSPCColor(const QColor& colour);
 
     // ---- Settings ----
     void readTypeSettings();
@@ -316,5 +326,6 @@ private:
     bool bCommonDialogOpen = false;
     bool bFirstShowDone = false;
     bool m_settingsWritten = false;
+    bool m_closeConfirmed = false;
     bool m_lastDropClearAnswer = false;
 };

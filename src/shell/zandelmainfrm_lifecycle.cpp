@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,6 +65,8 @@ TZandelMainFrm::TZandelMainFrm(StartParameters start, QWidget* parent)
     m_escape->setObjectName(QStringLiteral("FormShortCutEscape"));
     m_escape->setContext(Qt::WindowShortcut);
     connect(m_escape, &QShortcut::activated, this, &TZandelMainFrm::FormShortCutEscape);
+    // The list menus' keys are looked up before the main menu's.
+    qApp->installEventFilter(this);
 
     timerSH = new QTimer(this);
     timerSH->setObjectName(QStringLiteral("timerSH"));
@@ -233,7 +237,7 @@ void TZandelMainFrm::FormShow()
 
 bool TZandelMainFrm::FormCloseQuery()
 {
-    if (m_engine->Running()) {
+    if (m_engine->Running() && !m_closeConfirmed) {
         bringToFront();
         if (MyMessageDlg::ask(resourceString(QStringLiteral("sReallyStopAndQuit")), mtConfirmation, mbOK | mbCancel,
                               this)
@@ -248,6 +252,13 @@ bool TZandelMainFrm::FormCloseQuery()
     return true;
 }
 
+void TZandelMainFrm::terminationRequested()
+{
+    // Nobody may be there to answer a question, as when the session ends.
+    m_closeConfirmed = true;
+    close();
+}
+
 void TZandelMainFrm::closeEvent(QCloseEvent* event)
 {
     if (m_settingsWritten) {
@@ -257,7 +268,8 @@ void TZandelMainFrm::closeEvent(QCloseEvent* event)
     // A close that the program itself asks for while the left button alone
     // is held (a drag in progress) is refused; the window manager's close box
     // is not held back.
-    const bool dragging = !event->spontaneous() && QGuiApplication::mouseButtons() == Qt::LeftButton;
+    const bool dragging =
+        !m_closeConfirmed && !event->spontaneous() && QGuiApplication::mouseButtons() == Qt::LeftButton;
     if (dragging || !FormCloseQuery()) {
         m_bClosing = false;
         event->ignore();
@@ -287,6 +299,50 @@ void TZandelMainFrm::FormShortCutEscape()
     }
     if (findChild<QCheckBox*>(QStringLiteral("cbQuitOnEscape"))->isChecked())
         close();
+}
+
+QAction* TZandelMainFrm::popupShortcut(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    // A list's menu takes keys while its page shows, so Del on a settings
+    // list never removes summary rows.
+    const std::pair<const QMenu*, const QWidget*> menus[] = {{pumCTC, tsLog}, {pumSFVSummary, tsSFV}, {pumBMF, tsTree}};
+    for (const auto& [menu, page] : menus) {
+        if (pcMain->currentWidget() != page)
+            continue;
+        QList<QAction*> items = menu->actions();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QAction* item = items[i];
+            if (item->menu()) {
+                items.append(item->menu()->actions());
+                continue;
+            }
+            if (!item->isSeparator() && item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+bool TZandelMainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each pop-up menu of the lists, in turn, may take a key before the main
+    // menu does; but an edit box keeps its keys. The menus' own shortcuts
+    // are bound to nothing that takes the focus, so the same key in the main
+    // menu is never ambiguous.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || qobject_cast<QLineEdit*>(widget))
+        return QMainWindow::eventFilter(watched, event);
+    QAction* item = popupShortcut(*static_cast<QKeyEvent*>(event));
+    if (!item)
+        return QMainWindow::eventFilter(watched, event);
+    event->accept();
+    if (type == QEvent::KeyPress)
+        item->trigger();
+    return true;
 }
 
 void TZandelMainFrm::resizeEvent(QResizeEvent* event)

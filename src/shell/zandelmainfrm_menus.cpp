@@ -495,9 +495,10 @@ void TZandelMainFrm::setupLogMenu()
             pumCTC->addSeparator();
             continue;
         }
-        pumCTC->addAction(makeAction(QString::fromLatin1(spec.name), QString::fromLatin1(spec.textName),
-                                     QKeySequence(spec.shortcut), QString::fromLatin1(spec.iconName),
-                                     spec.fallbackIcon));
+        QAction* item = makeAction(QString::fromLatin1(spec.name), QString::fromLatin1(spec.textName),
+                                   QKeySequence(spec.shortcut), QString::fromLatin1(spec.iconName), spec.fallbackIcon);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        pumCTC->addAction(item);
     }
     for (const char* name : {"LaunchFile1", "OpenFileLocation1", "OpenFolderLocation1"}) {
         QAction* item = action(QString::fromLatin1(name));
@@ -579,8 +580,10 @@ void TZandelMainFrm::setupSummaryMenu()
                 pumSFVReCreateChecksumFiles = sub;
             continue;
         }
-        pumSFVSummary->addAction(makeAction(name, QString::fromLatin1(spec.textName), QKeySequence(spec.shortcut),
-                                            QString::fromLatin1(spec.iconName), spec.fallbackIcon));
+        QAction* item = makeAction(name, QString::fromLatin1(spec.textName), QKeySequence(spec.shortcut),
+                                   QString::fromLatin1(spec.iconName), spec.fallbackIcon);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        pumSFVSummary->addAction(item);
     }
     action(QStringLiteral("pumSFVUpdateSFVFilesContent"))->setVisible(false);
 
@@ -627,8 +630,10 @@ void TZandelMainFrm::setupBadMissingMenu()
             m_actions.insert(name, pumCopyBMFColumn->menuAction());
             continue;
         }
-        pumBMF->addAction(makeAction(name, QString::fromLatin1(spec.textName), QKeySequence(spec.shortcut),
-                                     QString::fromLatin1(spec.iconName), spec.fallbackIcon));
+        QAction* item = makeAction(name, QString::fromLatin1(spec.textName), QKeySequence(spec.shortcut),
+                                   QString::fromLatin1(spec.iconName), spec.fallbackIcon);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        pumBMF->addAction(item);
     }
 
     connect(action(QStringLiteral("pumBMFOpenFolder1")), &QAction::triggered, this, [this] {

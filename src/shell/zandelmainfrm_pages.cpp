@@ -11,7 +11,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -245,6 +247,7 @@ QWidget* TZandelMainFrm::setupVisualPage()
     font->setObjectName(QStringLiteral("edFont"));
     font->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     edFont = font;
+    connect(font, &QPushButton::clicked, this, &TZandelMainFrm::edFontClick);
     visualLayout->addWidget(font);
     layout->addWidget(visual, 0, 0);
 
@@ -477,6 +480,7 @@ QWidget* TZandelMainFrm::setupSkiplistTypesPage()
     panel->setFlat(true);
     panel->setAutoFillBackground(true);
     pnlSPCColor = panel;
+    connect(panel, &QPushButton::clicked, this, &TZandelMainFrm::pnlSPCColorClick);
     colourRow->addWidget(colour);
     colourRow->addWidget(cbColumnSPC);
     colourRow->addWidget(cbVergleich);
@@ -615,6 +619,36 @@ void TZandelMainFrm::cbChecksummCommentChange()
     edChecksummComment->setEnabled(chosen);
     if (chosen)
         edChecksummComment->setText(aCHTypes[static_cast<std::size_t>(type)].sAddRegExprComment);
+}
+
+void TZandelMainFrm::edFontClick()
+{
+    bool chosen = false;
+    bCommonDialogOpen = true;
+    const QFont font = QFontDialog::getFont(&chosen, edFont->font(), this);
+    bCommonDialogOpen = false;
+    if (chosen)
+        SetListviewFont(font, edFont->palette().color(QPalette::ButtonText));
+}
+
+void TZandelMainFrm::pnlSPCColorClick()
+{
+    if (!findChild<QCheckBox*>(QStringLiteral("cbColorSPC"))->isChecked())
+        return;
+    bCommonDialogOpen = true;
+    const QColor colour = QColorDialog::getColor(pnlSPCColor->property("colour").value<QColor>(), this);
+    bCommonDialogOpen = false;
+    if (colour.isValid())
+        setSPCColor(colour);
+}
+
+void TZandelMainFrm::setSPCColor(const QColor& colour)
+{
+    pnlSPCColor->setProperty("colour", colour);
+    QPalette palette = pnlSPCColor->palette();
+    palette.setColor(QPalette::Button, colour);
+    palette.setColor(QPalette::Window, colour);
+    pnlSPCColor->setPalette(palette);
 }
 
 void TZandelMainFrm::SetListviewFont(const QFont& font, const QColor& colour)

@@ -131,11 +131,7 @@ void TZandelMainFrm::readOptionSettings()
 
     findChild<QLineEdit*>(QStringLiteral("edEditChecksumFileApp"))
         ->setText(ini.ReadString(options, QStringLiteral("sEditChecksumFileApp"), defaultEditChecksumFileApp()));
-    pnlSPCColor->setProperty("colour", colorFromNumber(ini.ReadInteger(options, QStringLiteral("pnlSPCColor"),
-                                                                       0xC0DCC0)));
-    QPalette panel = pnlSPCColor->palette();
-    panel.setColor(QPalette::Button, pnlSPCColor->property("colour").value<QColor>());
-    pnlSPCColor->setPalette(panel);
+    setSPCColor(colorFromNumber(ini.ReadInteger(options, QStringLiteral("pnlSPCColor"), 0xC0DCC0)));
 
     bEF = ini.ReadBool(options, QStringLiteral("bEF"), false);
     bSpNFO = ini.ReadBool(options, QStringLiteral("bSpNFO"), false);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,38 @@ TEST_P(FormatFloat, FollowsPictureAndLocale)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, FormatFloat, ::testing::ValuesIn(kFloatCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// formatFloat writes fixed notation itself where the locale has ASCII
+// digits; Qt's own fixed notation is the reference. The values take in
+// exact halves (0.125, 2.5), values just below and above a half, the largest
+// and smallest magnitudes, and numbers of all sizes drawn from a fixed seed.
+TEST(FormatFloatAgainstQt, WholeDecimalsMatchTheLocaleFixedNotation)
+{
+    std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.5, 0.5, 1.5, 0.005, 1.005, 2.675, 9.995, 0.999999,
+                                  1e15 + 0.5, 123456789.125, 1e20, 1e25, 1.7976931348623157e308,
+                                  5e-324, 2.2250738585072014e-308, 1e-7, 4503599627370495.5, 9007199254740993.0,
+                                  1024.0 / 1024, 1536.0 / 1024, 3221225472.0 / 1024 / 1024 / 1024};
+    quint64 state = 0x5A616E64656CULL;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back(std::ldexp(mantissa, static_cast<int>((state >> 3) % 140) - 60));
+    }
+    for (const QLocale::Language language : {QLocale::C, QLocale::German, QLocale::French, QLocale::Arabic}) {
+        QLocale reference(language);
+        reference.setNumberOptions(reference.numberOptions() | QLocale::OmitGroupSeparator);
+        const FormatSettings formats{QLocale(language)};
+        for (const double value : values) {
+            for (const int decimals : {0, 1, 2, 3}) {
+                QString expected = reference.toString(value, 'f', decimals);
+                if (value == 0)
+                    expected = reference.toString(0.0, 'f', decimals);
+                ASSERT_EQ(formats.formatFloat(value, decimals, decimals), expected)
+                    << QLocale::languageToString(language).toStdString() << ' ' << value << ' ' << decimals;
+            }
+        }
+    }
+}
 
 TEST(FormatSettings, StartsWithTheLocaleFormatsWithoutTimeZone)
 {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -427,6 +428,25 @@ TEST_F(WindowTest, CloseDuringARunAsksAndCancelKeepsTheRun)
     window.SetRunning(false);
 }
 
+TEST_F(WindowTest, TerminationClosesDuringARunWithoutAsking)
+{
+    TZandelMainFrm& window = open();
+    window.SetRunning(true);
+    QSignalSpy closed(&window, &TZandelMainFrm::closed);
+    // A question would never be answered; close it and fail instead of hanging.
+    QTimer::singleShot(2000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a question was asked";
+            modal->close();
+        }
+    });
+    window.terminationRequested();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(window.engine().bAbort);
+    EXPECT_TRUE(QFileInfo::exists(iniPath()));
+    window.SetRunning(false);
+}
+
 TEST_F(WindowTest, EscapeQuitsOnlyWhenQuitOnEscapeIsSet)
 {
     TZandelMainFrm& window = open();
@@ -441,6 +461,40 @@ TEST_F(WindowTest, EscapeQuitsOnlyWhenQuitOnEscapeIsSet)
     child<QCheckBox>("cbQuitOnEscape")->setChecked(true);
     emit escape->activated();
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(WindowTest, ListMenuKeysComeBeforeTheMainMenusOnTheirPage)
+{
+    TZandelMainFrm& window = open();
+    window.badMissingModel().AddToMemoBMF(path(u("d/")), u("x.bin"), u("00000000"), u("11111111"), ebmfFailed,
+                                          path(u("d/a.sfv")));
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsTree"));
+    auto* list = child<QTreeView>("ListViewBMF");
+    list->selectionModel()->select(window.badMissingModel().index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::clipboard()->clear();
+    // Ctrl+Shift+C also creates a Tiger192 file from the main menu, which
+    // would open a folder dialog; the list's own command wins.
+    QTimer::singleShot(2000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the main menu's command ran";
+            modal->close();
+        }
+    });
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), path(u("d/x.bin")));
+
+    // Del removes the selected summary rows only while the summary shows.
+    window.summaryModel().appendRow(SummaryRow{});
+    auto* summary = child<QTreeView>("ListViewSFV");
+    summary->selectionModel()->select(window.summaryModel().index(0, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(window.summaryModel().rowCount(), 1);
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSFV"));
+    QTest::keyClick(summary, Qt::Key_Delete);
+    EXPECT_EQ(window.summaryModel().rowCount(), 0);
+    closeWindow();
 }
 
 // ---- Work that reaches the window ----
