@@ -27,6 +27,7 @@ FileReader::FileReader(const std::string& path)
     if (st.st_size > kSmallFile)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
+    m_sizeAtOpen = st.st_size;
 }
 
 FileReader::~FileReader()
@@ -39,6 +40,12 @@ ssize_t FileReader::readFull(std::uint8_t* buffer, std::size_t count)
 {
     std::size_t done = 0;
     while (done < count) {
+        // Past the size the file had when it was opened, the next read would
+        // almost always give the end; for a folder of small files that read
+        // was a sixth of the system calls. A file that reports no size (as
+        // virtual file systems do) is read until the end is seen.
+        if (m_sizeAtOpen > 0 && m_position >= m_sizeAtOpen)
+            break;
         const ssize_t got = ::read(m_fd, buffer + done, count - done);
         if (got == 0)
             break;
@@ -48,6 +55,7 @@ ssize_t FileReader::readFull(std::uint8_t* buffer, std::size_t count)
             return -1;
         }
         done += static_cast<std::size_t>(got);
+        m_position += got;
     }
     return static_cast<ssize_t>(done);
 }

@@ -19,13 +19,16 @@ public:
     int openError() const { return m_openError; }
 
     // Reads until `count` bytes, the end of the file or an error: a short
-    // read is never taken for the end. Returns the bytes read, or -1 with
+    // read is never taken for the end, but having read as many bytes as the
+    // file held when it was opened is. Returns the bytes read, or -1 with
     // errno set.
     ssize_t readFull(std::uint8_t* buffer, std::size_t count);
 
 private:
     int m_fd = -1;
     int m_openError = 0;
+    off_t m_sizeAtOpen = 0;
+    off_t m_position = 0;
 };
 
 // A large read buffer, reused across files. Each call of a whole-file
