@@ -4,12 +4,14 @@
 #include "checksumtypes.h"
 #include "runresults.h"
 
+#include "readahead.h"
 #include "runcontrol.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,8 +31,9 @@ class TargetNaming;
 // The check engine: the part of the main window that verifies checksum
 // files and steers a running check. It holds the window's run state that a
 // check reads and writes, reports through the row writers and asks and
-// waits through the host. Everything runs on one thread; user commands
-// reach a running check from inside the host's ProcessMessages.
+// waits through the host. Everything runs on one thread, but for the
+// reading ahead of the next small files to hash; user commands reach a
+// running check from inside the host's ProcessMessages.
 class CheckEngine : public HashRunControl {
 public:
     CheckEngine(RunHost& host, ResultRowWriter& rows, FormatSettings& formats);
@@ -178,6 +181,13 @@ private:
 
     // Verification.
     QString computeDigest(const QString& path, qint64 size, bool& ok);
+    // The read-ahead of the files to be hashed next, started on first use;
+    // nullptr when ZANDEL_NO_READAHEAD=1 turns it off.
+    ReadAhead* readAhead();
+    // Announces to the read-ahead, in order and each once, the files that
+    // follow file `current` of `count`; `next` is the first not announced
+    // yet, and pathOf gives an empty text for one that will not be hashed.
+    void announceUpcoming(int current, int count, int& next, const std::function<QString(int)>& pathOf);
     // The path of a listed entry, whether a file is there and its size as
     // FileSizeByName gives it, from one look-up.
     QString resolveListedPath(const QString& MyFolder, const tCSEntry& entry, bool& exists, qint64& size) const;
@@ -228,6 +238,7 @@ private:
 
     std::string m_hashedFile;  // the file in work of a whole-file routine, and its size
     qint64 m_hashedFileSize = 0;
+    std::unique_ptr<ReadAhead> m_readAhead;
 
     bool m_countingDown = false;
     WalkState m_walk;

@@ -372,6 +372,8 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     std::sort(entries.begin(), entries.end(), walkOrder);
 
     const tCHType& type = aCHTypes[run.type];
+    const int fileCount = static_cast<int>(entries.size());
+    int nextAnnounced = 0;
     for (const FolderEntry& entry : entries) {
         if (entry.isFolder)
             continue;
@@ -380,6 +382,12 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
         creationPauseWait();
         if (bAbort)
             break;
+        if (!bCounting)
+            announceUpcoming(static_cast<int>(&entry - entries.data()), fileCount, nextAnnounced,
+                             [&entries, &D](int k) {
+                                 const FolderEntry& upcoming = entries[static_cast<std::size_t>(k)];
+                                 return upcoming.isRegularFile ? D + upcoming.name : QString();
+                             });
         const QString F = D + entry.name;
         if (!entry.isRegularFile) {
             creationWarning(bCounting, noRegularFileText(F), F);
@@ -406,6 +414,10 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
         }
         prozFile = 0;
     }
+    // What was read ahead and not hashed (a file left out, a run stopped)
+    // would only hold the queue.
+    if (!bCounting && m_readAhead)
+        m_readAhead->clear();
 
     for (const FolderEntry& entry : entries) {
         if (!entry.isFolder)

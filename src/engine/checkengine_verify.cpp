@@ -16,6 +16,8 @@
 #include <QStringBuilder>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -104,9 +106,36 @@ QString CheckEngine::resolveListedPath(const QString& MyFolder, const tCSEntry& 
     return resolved;
 }
 
+ReadAhead* CheckEngine::readAhead()
+{
+    // Read once, so that a run compares like with like.
+    static const bool disabled = [] {
+        const char* value = std::getenv("ZANDEL_NO_READAHEAD");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (!disabled && !m_readAhead)
+        m_readAhead = std::make_unique<ReadAhead>();
+    return m_readAhead.get();
+}
+
+void CheckEngine::announceUpcoming(int current, int count, int& next, const std::function<QString(int)>& pathOf)
+{
+    ReadAhead* ahead = readAhead();
+    if (!ahead)
+        return;
+    next = std::max(next, current + 1);
+    while (next < count) {
+        const QString path = pathOf(next);
+        if (!path.isEmpty() && !ahead->announce(nativePath(path)))
+            return;  // the queue is full; the rest follows as files are taken
+        ++next;
+    }
+}
+
 QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
 {
     ScopedHashRunControl control(*this);
+    const ScopedReadAhead readAheadScope(m_readAhead.get());
     const std::string native = nativePath(path);
     // The routines ask for the size of the file in work again and again for
     // their progress; one look-up per file serves them all.
@@ -251,6 +280,21 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     const QString countText = QString::number(count);
     const QString description = aCHTypes[fbyType].sDescription;
 
+    // The listed files are read ahead under the names they are listed by,
+    // which is what a file found in the exact spelling is hashed under; a
+    // name resolved otherwise only costs a read that is not used. Nothing
+    // is read ahead for a run that hashes nothing.
+    const bool readsAhead = !bScanCheckSumFilesOnly && !bOnlyCheckExistance && !bReCheckFailed;
+    int nextAnnounced = 0;
+    const struct ForgetUpcoming {
+        ReadAhead* readAhead;
+        ~ForgetUpcoming()
+        {
+            if (readAhead)
+                readAhead->clear();
+        }
+    } forgetUpcoming{readsAhead ? readAhead() : nullptr};
+
     for (int i = 0; i < count; ++i) {
         // The entry is re-fetched after every call that lets messages run.
         const auto entry = [index]() -> tFREntry& { return RunResults.Content[index]; };
@@ -284,6 +328,12 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         // A Cancel while holding takes up no further file.
         if (bAbort)
             break;
+
+        if (readsAhead)
+            announceUpcoming(i, count, nextAnnounced, [](int k) {
+                const tCSEntry& upcoming = aCSEntries[static_cast<std::size_t>(k)];
+                return withSlash(upcoming.sDirname) + upcoming.sFilename;
+            });
 
         const QString listedPath = withSlash(listed.sDirname) + listed.sFilename;
         // FileExists of the original platform: something that is not a

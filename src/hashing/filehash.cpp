@@ -34,14 +34,15 @@ PieceLoop hashPieces(FileReader& file, std::size_t piece, const std::string& fil
     std::int64_t position = 0;
     ChunkBuffer chunk;
     for (;;) {
-        const ssize_t got = file.readFull(chunk.data(), ChunkBuffer::kSize);
+        const std::uint8_t* data = nullptr;
+        const ssize_t got = file.readView(chunk.data(), ChunkBuffer::kSize, data);
         if (got < 0)
             return PieceLoop::ReadFailed;
         const auto size = static_cast<std::size_t>(got);
         std::size_t offset = 0;
         for (;;) {
             const std::size_t count = std::min(piece, size - offset);
-            consume(chunk.data() + offset, count);
+            consume(data + offset, count);
             offset += count;
             if (onProgress)
                 onProgress(position, total);

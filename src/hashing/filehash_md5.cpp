@@ -79,7 +79,11 @@ void FileMD5(bool& OK, const std::string& FileName, std::string& Digest, const T
         std::size_t tail = 0;  // bytes at the front of the chunk that make no whole block
         for (;;) {
             const std::size_t wanted = ChunkBuffer::kSize - tail;
-            const ssize_t got = file.readFull(chunk.data() + tail, wanted);
+            // Without a tail to join, bytes already in memory are hashed
+            // where they are; `data` holds tail and new bytes together.
+            const std::uint8_t* data = chunk.data();
+            const ssize_t got = tail == 0 ? file.readView(chunk.data(), wanted, data)
+                                          : file.readFull(chunk.data() + tail, wanted);
             if (got < 0) {
                 control.SetLastError(systemErrorText(errno));
                 return;
@@ -92,14 +96,14 @@ void FileMD5(bool& OK, const std::string& FileName, std::string& Digest, const T
                     stopped = true;
                     break;
                 }
-                md5BlocksPortable(state, chunk.data() + offset, run);
+                md5BlocksPortable(state, data + offset, run);
                 offset += run * kBlock;
                 bytesRead += run * kBlock;
             }
             if (stopped)
                 break;
             tail = size - offset;
-            std::memmove(chunk.data(), chunk.data() + offset, tail);
+            std::memmove(chunk.data(), data + offset, tail);
             if (static_cast<std::size_t>(got) < wanted)
                 break;  // end of file
         }

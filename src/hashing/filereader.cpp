@@ -1,6 +1,8 @@
 #include "filereader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -21,23 +23,53 @@ FileReader::FileReader(const std::string& path)
         ::close(fd);
         return;
     }
+    m_fd = fd;
+    m_sizeAtOpen = st.st_size;
+    if (ReadAhead* readAhead = activeReadAhead()) {
+        m_readAheadBytes = readAhead->take(path, st);
+        if (m_readAheadBytes) {
+            m_readAhead = readAhead;
+            return;
+        }
+    }
     // The kernel's own read-ahead already covers a small file; the advice
     // would only cost a system call per file.
     constexpr off_t kSmallFile = 128 * 1024;
     if (st.st_size > kSmallFile)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    m_fd = fd;
-    m_sizeAtOpen = st.st_size;
 }
 
 FileReader::~FileReader()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_readAhead)
+        m_readAhead->recycle(std::move(m_readAheadBytes));
+}
+
+ssize_t FileReader::readView(std::uint8_t* buffer, std::size_t count, const std::uint8_t*& data)
+{
+    if (!m_readAheadBytes) {
+        data = buffer;
+        return readFull(buffer, count);
+    }
+    // The read-ahead read exactly the size this reader found at opening,
+    // which is where reading the file would have stopped too.
+    const auto left = m_readAheadBytes.size() - static_cast<std::size_t>(m_position);
+    const std::size_t done = std::min(count, left);
+    data = m_readAheadBytes.data() + m_position;
+    m_position += static_cast<off_t>(done);
+    return static_cast<ssize_t>(done);
 }
 
 ssize_t FileReader::readFull(std::uint8_t* buffer, std::size_t count)
 {
+    if (m_readAheadBytes) {
+        const std::uint8_t* data = nullptr;
+        const ssize_t done = readView(buffer, count, data);
+        std::memcpy(buffer, data, static_cast<std::size_t>(done));
+        return done;
+    }
     std::size_t done = 0;
     while (done < count) {
         // Past the size the file had when it was opened, the next read would

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "readahead.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,7 +9,10 @@
 #include <sys/types.h>
 
 // Reads one regular file for hashing. Folders, FIFOs, sockets and devices
-// count as "cannot be opened": hashing them could hang or never end.
+// count as "cannot be opened": hashing them could hang or never end. When
+// this thread's active read-ahead holds the file's bytes, and the file
+// opened here is the one it read, unchanged, they are read from there
+// instead; the read-ahead must outlive the reader.
 class FileReader {
 public:
     explicit FileReader(const std::string& path);
@@ -23,12 +28,18 @@ public:
     // file held when it was opened is. Returns the bytes read, or -1 with
     // errno set.
     ssize_t readFull(std::uint8_t* buffer, std::size_t count);
+    // As readFull, but bytes already in memory are not copied: `data` is set
+    // to where the bytes read are, `buffer` or the read-ahead's storage.
+    // They stay valid until the next read.
+    ssize_t readView(std::uint8_t* buffer, std::size_t count, const std::uint8_t*& data);
 
 private:
     int m_fd = -1;
     int m_openError = 0;
     off_t m_sizeAtOpen = 0;
     off_t m_position = 0;
+    ReadAhead* m_readAhead = nullptr;
+    ReadAhead::Content m_readAheadBytes;
 };
 
 // A large read buffer, reused across files. Each call of a whole-file
