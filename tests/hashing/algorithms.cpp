@@ -16,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -172,4 +173,21 @@ std::vector<std::uint8_t> randomBytes(std::size_t count, std::uint32_t seed)
     for (auto& b : bytes)
         b = static_cast<std::uint8_t>(rng());
     return bytes;
+}
+
+const std::vector<Unopenable> kUnopenable = {
+    {"MissingFile", [](const TempDir& dir) { return dir.path() + "/no such file"; }},
+    {"Folder", [](const TempDir& dir) { return dir.path(); }},
+    {"Fifo",
+     [](const TempDir& dir) {
+         const std::string path = dir.path() + "/fifo";
+         ::mkfifo(path.c_str(), 0600);
+         return path;
+     }},
+    {"Device", [](const TempDir&) { return std::string("/dev/zero"); }},
+};
+
+void PrintTo(const Unopenable& row, std::ostream* os)
+{
+    *os << row.name;
 }

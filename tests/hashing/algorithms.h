@@ -56,6 +56,16 @@ private:
     std::string m_path;
 };
 
+// Something a whole-file routine must not read: a missing file, a folder, a
+// FIFO (no writer: reading would block) and a device (/dev/zero: it never
+// ends). make creates it in the folder and gives its path.
+struct Unopenable {
+    const char* name;
+    std::string (*make)(const TempDir&);
+};
+extern const std::vector<Unopenable> kUnopenable;
+void PrintTo(const Unopenable& row, std::ostream* os);
+
 std::vector<std::uint8_t> bytesOf(const std::string& text);
 std::vector<std::uint8_t> repeated(char c, std::size_t count);
 // Deterministic pseudo-random bytes.

@@ -22,25 +22,6 @@ std::string unopenedDigest(Algo algo)
     return digestOfBytes(algo, {});
 }
 
-struct Unopenable {
-    const char* name;
-    std::string (*make)(const TempDir&);
-};
-
-void PrintTo(const Unopenable& row, std::ostream* os) { *os << row.name; }
-
-const Unopenable kUnopenable[] = {
-    {"MissingFile", [](const TempDir& dir) { return dir.path() + "/no such file"; }},
-    {"Folder", [](const TempDir& dir) { return dir.path(); }},
-    {"Fifo",
-     [](const TempDir& dir) {
-         const std::string path = dir.path() + "/fifo";
-         ::mkfifo(path.c_str(), 0600);
-         return path;
-     }},
-    {"Device", [](const TempDir&) { return std::string("/dev/zero"); }},
-};
-
 class CannotOpen : public ::testing::TestWithParam<std::tuple<Algo, Unopenable>> {
 };
 

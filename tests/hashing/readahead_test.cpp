@@ -208,28 +208,16 @@ TEST(ReadAhead, LeavesAFileChangedJustNowToTheHashing)
     EXPECT_EQ(run.digest, digestOfBytes(Algo::Sha256, bytes));
 }
 
-struct Unreadable {
-    const char* name;
-    std::string (*make)(const TempDir&);
-};
+// What a routine cannot open, and a regular file whose first page cannot be
+// read.
+std::vector<Unopenable> unreadable()
+{
+    std::vector<Unopenable> rows = kUnopenable;
+    rows.push_back({"ReadFailure", [](const TempDir&) { return std::string("/proc/self/mem"); }});
+    return rows;
+}
 
-void PrintTo(const Unreadable& row, std::ostream* os) { *os << row.name; }
-
-const Unreadable kUnreadable[] = {
-    {"MissingFile", [](const TempDir& dir) { return dir.path() + "/no such file"; }},
-    {"Folder", [](const TempDir& dir) { return dir.path(); }},
-    {"Fifo",
-     [](const TempDir& dir) {
-         const std::string path = dir.path() + "/fifo";
-         ::mkfifo(path.c_str(), 0600);
-         return path;
-     }},
-    {"Device", [](const TempDir&) { return std::string("/dev/zero"); }},
-    // A regular file whose first page cannot be read.
-    {"ReadFailure", [](const TempDir&) { return std::string("/proc/self/mem"); }},
-};
-
-class ReadAheadUnreadable : public ::testing::TestWithParam<std::tuple<Algo, Unreadable>> {
+class ReadAheadUnreadable : public ::testing::TestWithParam<std::tuple<Algo, Unopenable>> {
 };
 
 // What cannot be opened or read fails as it does without a read-ahead, and
@@ -251,7 +239,7 @@ TEST_P(ReadAheadUnreadable, FailsAsWithoutIt)
 
 INSTANTIATE_TEST_SUITE_P(WholeFile, ReadAheadUnreadable,
                          ::testing::Combine(::testing::Values(Algo::Crc32, Algo::Md5, Algo::Sha256),
-                                            ::testing::ValuesIn(kUnreadable)),
+                                            ::testing::ValuesIn(unreadable())),
                          [](const auto& info) {
                              return std::string(algoName(std::get<0>(info.param))) + std::get<1>(info.param).name;
                          });
