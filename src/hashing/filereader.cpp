@@ -11,6 +11,22 @@
 
 FileReader::FileReader(const std::string& path)
 {
+    // Bytes read ahead stand in for the file when a look at it now finds the
+    // very file they were read from, unchanged; it is then not opened here
+    // at all, which spares a folder of small files a third of the hashing
+    // thread's system calls. Anything else is opened and examined as usual,
+    // so every outcome of opening stays as it was.
+    if (ReadAhead* readAhead = activeReadAhead()) {
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+            m_readAheadBytes = readAhead->take(path, named);
+            if (m_readAheadBytes) {
+                m_readAhead = readAhead;
+                m_sizeAtOpen = named.st_size;
+                return;
+            }
+        }
+    }
     // Non-blocking, so that opening a FIFO never waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -25,13 +41,6 @@ FileReader::FileReader(const std::string& path)
     }
     m_fd = fd;
     m_sizeAtOpen = st.st_size;
-    if (ReadAhead* readAhead = activeReadAhead()) {
-        m_readAheadBytes = readAhead->take(path, st);
-        if (m_readAheadBytes) {
-            m_readAhead = readAhead;
-            return;
-        }
-    }
     // The kernel's own read-ahead already covers a small file; the advice
     // would only cost a system call per file.
     constexpr off_t kSmallFile = 128 * 1024;

@@ -11,8 +11,8 @@
 // Reads one regular file for hashing. Folders, FIFOs, sockets and devices
 // count as "cannot be opened": hashing them could hang or never end. When
 // this thread's active read-ahead holds the file's bytes, and the file
-// opened here is the one it read, unchanged, they are read from there
-// instead; the read-ahead must outlive the reader.
+// found under the path now is the one it read, unchanged, they are read
+// from there instead of opening it; the read-ahead must outlive the reader.
 class FileReader {
 public:
     explicit FileReader(const std::string& path);
@@ -20,7 +20,7 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd >= 0 || static_cast<bool>(m_readAheadBytes); }
     int openError() const { return m_openError; }
 
     // Reads until `count` bytes, the end of the file or an error: a short

@@ -118,7 +118,7 @@ void ReadAhead::dropFront()
     m_queue.pop_front();
 }
 
-ReadAhead::Content ReadAhead::take(const std::string& path, const struct stat& opened)
+ReadAhead::Content ReadAhead::take(const std::string& path, const struct stat& current)
 {
     std::unique_lock lock(m_mutex);
     const auto found = std::find_if(m_queue.begin(), m_queue.end(),
@@ -140,7 +140,7 @@ ReadAhead::Content ReadAhead::take(const std::string& path, const struct stat& o
     }
     // Still queued, still being read or changed since: the hashing thread
     // reads it itself, and what the thread brings back for it is let go.
-    const Identity identity = identityOf(opened);
+    const Identity identity = identityOf(current);
     Content served;
     Entry& entry = m_queue.front();
     if (entry.state == State::Read && entry.identity == identity) {

@@ -19,10 +19,10 @@ struct stat;
 //
 // It only ever opens what the hashing itself would open, read-only, and
 // only after a stat has shown a regular file: a FIFO or a device is never
-// opened by it. The hashing thread still opens and examines every file
-// itself, so every outcome of opening stays its own; the bytes read ahead
-// stand in for its reads only when the file is provably the one read ahead
-// and unchanged since.
+// opened by it. The hashing thread still looks at every file itself when
+// it comes to it: the bytes read ahead stand in for the file only when it
+// is provably the one read ahead and unchanged since; otherwise it opens
+// the file as ever, so every outcome of opening stays its own.
 class ReadAhead {
 public:
     struct Limits {
@@ -78,11 +78,12 @@ public:
     void clear();
 
     // The bytes read ahead for `path`, when they belong to the file the
-    // caller has open: `opened` is the caller's own fstat of it. Paths
+    // caller finds there: `current` is the caller's own stat of it, made just
+    // now. Paths
     // queued before `path` are dropped: the run went past them. A read in
     // progress for exactly this path is waited for; any other path not read
     // yet is left to the caller.
-    Content take(const std::string& path, const struct stat& opened);
+    Content take(const std::string& path, const struct stat& current);
     // Hands back the storage of a Content, to be read into again.
     void recycle(Content&& content);
 
