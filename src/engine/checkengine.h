@@ -175,6 +175,10 @@ private:
     // Walk and driver.
     void ScanFolderForChecksumFiles(const QString& folder, bool bCountOnly, bool bReCheck);
     void pauseNowWait();
+    // A stop the user or a setting asked for (Cancel, or a failed file with
+    // the folder or the whole run to be given up): the outcome becomes a
+    // warning and the stop's note joins the warnings. False when none was.
+    bool noteStopRequest();
     void writeTotalsLine(const QString& prefix, int image, qint64 elapsed);
     void closingSteps(bool bLastLoop);
     void runAutoCloseCountDown(int image, const QString& caption);

@@ -217,18 +217,8 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
 
             int image = eliFolderGood;
             QString prefix;
-            if (bAbort) {
+            if (noteStopRequest()) {
                 image = eliWarning;
-                SetprCurrent(prCurrent, eprWarning);
-                tsWarnings.append(kUserAborted);
-            } else if (bAbortFolder) {
-                image = eliWarning;
-                SetprCurrent(prCurrent, eprWarning);
-                tsWarnings.append(kAbortFolderNote);
-            } else if (bAbortProgress) {
-                image = eliWarning;
-                SetprCurrent(prCurrent, eprWarning);
-                tsWarnings.append(kAbortProgressNote);
             } else if (TotalBad + TotalMissing > 0) {
                 image = eliError;
                 prefix = QStringLiteral("- ERROR -");
@@ -252,6 +242,19 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
     }
 
     closingSteps(bLastLoop);
+}
+
+bool CheckEngine::noteStopRequest()
+{
+    const QString* note = bAbort           ? &kUserAborted
+                          : bAbortFolder   ? &kAbortFolderNote
+                          : bAbortProgress ? &kAbortProgressNote
+                                           : nullptr;
+    if (!note)
+        return false;
+    SetprCurrent(prCurrent, eprWarning);
+    tsWarnings.append(*note);
+    return true;
 }
 
 void CheckEngine::writeTotalsLine(const QString& prefix, int image, qint64 elapsed)
@@ -282,19 +285,10 @@ void CheckEngine::closingSteps(bool bLastLoop)
     int image = eliInfo;
 
     if (ChecksumFileCount > 0 || RunResults.iaFileLen > 0) {
-        if (bAbort) {
+        if (noteStopRequest()) {
             image = eliWarning;
-            SetprCurrent(prCurrent, eprWarning);
-            memo(kUserAborted + QStringLiteral(", ") + QStringLiteral("Finished!"), QString(), eliWarning);
-            tsWarnings.append(kUserAborted);
-        } else if (bAbortFolder) {
-            image = eliWarning;
-            SetprCurrent(prCurrent, eprWarning);
-            tsWarnings.append(kAbortFolderNote);
-        } else if (bAbortProgress) {
-            image = eliWarning;
-            SetprCurrent(prCurrent, eprWarning);
-            tsWarnings.append(kAbortProgressNote);
+            if (bAbort)
+                memo(kUserAborted + QStringLiteral(", ") + QStringLiteral("Finished!"), QString(), eliWarning);
         } else if (bLastLoop) {
             ChecksumFilePercent = 100;
             memo(QStringLiteral("Finished!"), QString(), eliInfo);
