@@ -15,7 +15,7 @@ constexpr const char* captions[BadMissingModel::columnCountValue] = {
 }  // namespace
 
 BadMissingModel::BadMissingModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : ResultRowsModel(parent)
 {
 }
 
@@ -108,39 +108,6 @@ void BadMissingModel::removeSelectedRows(const QList<int>& selectedRows)
     removeSelected(selectedRows, [](const BadMissingRow&) { return false; });
 }
 
-void BadMissingModel::appendRow(const BadMissingRow& row)
-{
-    const int added = static_cast<int>(m_rows.size());
-    beginInsertRows(QModelIndex(), added, added);
-    m_rows.append(row);
-    endInsertRows();
-}
-
-void BadMissingModel::clear()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
-}
-
-QString BadMissingModel::cellText(int row, int id) const
-{
-    if (row < 0 || row >= m_rows.size() || id < 0 || id >= columnCountValue)
-        return {};
-    const BadMissingRow& r = m_rows.at(row);
-    return id == colFilepath ? r.Caption : r.SubItems[id - 1];
-}
-
-int BadMissingModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int BadMissingModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columnCountValue;
-}
-
 QVariant BadMissingModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -166,12 +133,3 @@ Qt::ItemFlags BadMissingModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-bool BadMissingModel::removeRows(int row, int count, const QModelIndex& parent)
-{
-    if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
-        return false;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_rows.remove(row, count);
-    endRemoveRows();
-    return true;
-}

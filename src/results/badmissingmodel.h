@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resultrowsmodel.h"
 #include "runresults.h"
 
 #include <QAbstractTableModel>
@@ -20,7 +21,7 @@ struct BadMissingRow {
 // The bad-and-missing list: one row per file that failed its check, was
 // missing or was skipped, or that a creation could not read. Column k of the
 // model is the column with ID k.
-class BadMissingModel : public QAbstractTableModel {
+class BadMissingModel : public ResultRowsModel<BadMissingRow> {
     Q_OBJECT
 
 public:
@@ -36,7 +37,6 @@ public:
         colSFVFile,
         colKind,  // "Failed", "Missing" or "Skipped"
     };
-    static constexpr int columnCountValue = 6;
 
     explicit BadMissingModel(QObject* parent = nullptr);
 
@@ -62,17 +62,10 @@ public:
     // Removes the rows among selectedRows, whatever they hold.
     void removeSelectedRows(const QList<int>& selectedRows);
 
-    void appendRow(const BadMissingRow& row);
-    void clear();
-    const BadMissingRow& row(int index) const { return m_rows.at(index); }
-    QString cellText(int row, int id) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
 signals:
     // After AddToMemoBMF: the row written.
@@ -82,5 +75,6 @@ private:
     template <typename Keep>
     void removeSelected(const QList<int>& selectedRows, Keep keep);
 
-    QList<BadMissingRow> m_rows;
 };
+
+static_assert(BadMissingModel::colKind + 1 == BadMissingModel::columnCountValue);

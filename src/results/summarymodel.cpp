@@ -79,7 +79,7 @@ QString variantText(const QVariant& value, const FormatSettings& formats)
 }  // namespace
 
 SummaryModel::SummaryModel(const FormatSettings& formats, QObject* parent)
-    : QAbstractTableModel(parent)
+    : ResultRowsModel(parent)
     , m_formats(formats)
     , m_sizeUnit(defaultSizeUnitIndex)
     , m_speedUnit(defaultSpeedUnitIndex)
@@ -249,29 +249,6 @@ void SummaryModel::setTotalTime(int row, qint64 milliseconds)
     emit dataChanged(index(row, 0), index(row, columnCountValue - 1), {TotalTimeRole});
 }
 
-void SummaryModel::appendRow(const SummaryRow& row)
-{
-    const int added = static_cast<int>(m_rows.size());
-    beginInsertRows(QModelIndex(), added, added);
-    m_rows.append(row);
-    endInsertRows();
-}
-
-void SummaryModel::clear()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
-}
-
-QString SummaryModel::cellText(int row, int id) const
-{
-    if (row < 0 || row >= m_rows.size() || id < 0 || id >= columnCountValue)
-        return {};
-    const SummaryRow& r = m_rows.at(row);
-    return id == colFilepath ? r.Caption : r.SubItems[id - 1];
-}
-
 int SummaryModel::rowOfChecksumFile(const QString& sSFV) const
 {
     const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
@@ -291,16 +268,6 @@ int SummaryModel::resultEntryIndex(int row, const tFR& results) const
             return static_cast<int>(i);
     }
     return -1;
-}
-
-int SummaryModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int SummaryModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columnCountValue;
 }
 
 QVariant SummaryModel::data(const QModelIndex& index, int role) const
@@ -348,12 +315,3 @@ Qt::ItemFlags SummaryModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-bool SummaryModel::removeRows(int row, int count, const QModelIndex& parent)
-{
-    if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
-        return false;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_rows.remove(row, count);
-    endRemoveRows();
-    return true;
-}

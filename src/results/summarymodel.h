@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resultrowsmodel.h"
 #include "runresults.h"
 
 #include <QAbstractTableModel>
@@ -44,7 +45,7 @@ struct SummaryWriteState {
 // The summary list: one row per checksum file of the run (and rows for
 // queued items and folders without a checksum file). Column k of the model
 // is the column with ID k; where the view shows it is the view's business.
-class SummaryModel : public QAbstractTableModel {
+class SummaryModel : public ResultRowsModel<SummaryRow> {
     Q_OBJECT
 
 public:
@@ -79,7 +80,6 @@ public:
         colSkipped,
         colSkippedSize,
     };
-    static constexpr int columnCountValue = 16;
 
     explicit SummaryModel(const FormatSettings& formats, QObject* parent = nullptr);
 
@@ -106,22 +106,15 @@ public:
     void setStateImage(int row, int image);
     void setTotalTime(int row, qint64 milliseconds);
 
-    void appendRow(const SummaryRow& row);
-    void clear();
-    const SummaryRow& row(int index) const { return m_rows.at(index); }
-    QString cellText(int row, int id) const;
 
     // The first row whose ResultKey is sSFV exactly, or -1.
     int rowOfChecksumFile(const QString& sSFV) const;
     // The index of the used entry of results that row stands for, or -1.
     int resultEntryIndex(int row, const tFR& results) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
 signals:
     // After AddToMemoSFV: the row written, and whether it was appended.
@@ -158,7 +151,6 @@ private:
     };
 
     const FormatSettings& m_formats;
-    QList<SummaryRow> m_rows;
     int m_sizeUnit;
     int m_speedUnit;
     // A check writes its row again after every file, mostly with the same
@@ -166,3 +158,5 @@ private:
     // than formatted again.
     std::array<CellMemo, memoSlotCount> m_memo;
 };
+
+static_assert(SummaryModel::colSkippedSize + 1 == SummaryModel::columnCountValue);
