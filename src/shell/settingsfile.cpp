@@ -209,7 +209,7 @@ IniLocationEnvironment IniLocationEnvironment::current()
     IniLocationEnvironment env;
     env.programFilePath = QCoreApplication::applicationFilePath();
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative path here.
+    // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored.
     env.configHome = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.config");
     return env;
 }
