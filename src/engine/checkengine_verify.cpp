@@ -318,7 +318,10 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         if (bAbort || bAbortFolder || bAbortProgress)
             break;
 
-        while (PauseRequest == 2 && !bAbort) {
+        // A Pause handled between two files holds here, before the next file
+        // is opened, until Continue: lifting it would undo the press, and the
+        // run would go on to the end of the checksum file.
+        while ((PauseRequest == 2 || (PauseRequest == 1 && m_runFlags.fPaused)) && !bAbort) {
             UpdateStatusbar();
             SetPaused(true);
             Sleep(100);

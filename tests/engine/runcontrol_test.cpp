@@ -134,6 +134,33 @@ TEST_F(RunControlTest, PauseHoldsTheFileAndContinueResumesIt)
     EXPECT_EQ(h.engine.PauseRequest, 0);
 }
 
+TEST_F(RunControlTest, PauseBetweenTwoFilesHoldsBeforeTheNextFile)
+{
+    // The press is handled after big.bin's result is logged and before
+    // small.bin is opened: the run must hold there until Continue.
+    bool pressed = false;
+    int pausedPumps = 0;
+    std::vector<LogRow> whenHolding;
+    h.host.onPump = [&](int) {
+        if (!pressed && h.findRow(QStringLiteral("- OK - (1/2) big.bin")) >= 0) {
+            pressed = true;
+            h.engine.mmiPauseClick();
+        } else if (pressed && h.engine.Paused() && ++pausedPumps == 3) {
+            whenHolding = h.rows();
+            h.engine.mmiPauseClick();
+        }
+    };
+    h.check({tree.path(QStringLiteral("x.sfv"))});
+
+    ASSERT_TRUE(pressed);
+    ASSERT_FALSE(whenHolding.empty()) << "the pause was lifted before Continue";
+    for (const LogRow& row : whenHolding)
+        EXPECT_FALSE(row.text.contains(QStringLiteral("small.bin"))) << row.text.toStdString();
+    EXPECT_EQ(h.entry(0).iOKFiles, 2);
+    EXPECT_FALSE(h.engine.Paused());
+    EXPECT_EQ(h.engine.PauseRequest, 0);
+}
+
 TEST_F(RunControlTest, PauseAfterCurrentFileHoldsBeforeTheNextListedFile)
 {
     bool requested = false;
