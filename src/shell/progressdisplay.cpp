@@ -102,6 +102,11 @@ ProgressDisplay::ProgressDisplay(CheckEngine& engine, GuiHost& host, RunStateCon
     runState.setProgressDisplay(this);
     connect(&host, &GuiHost::statusbarUpdateRequested, this, &ProgressDisplay::UpdateStatusbar);
     connect(&host, &GuiHost::captionResetRequested, this, &ProgressDisplay::resetCaption);
+    connect(&host, &GuiHost::runningStateChanged, this, [this](bool running) {
+        if (m_runActive && !running)
+            m_runEnded = true;
+        m_runActive = running;
+    });
 
     m_tStatusUpdate = new QTimer(this);
     m_tStatusUpdate->setObjectName(QStringLiteral("tStatusUpdate"));
@@ -224,11 +229,22 @@ void ProgressDisplay::UpdateStatusbar()
     m_progress[2]->setText(u' ' + res("sStatusTotalProgress") + QStringLiteral(": ")
                            + formatPercent(m_totalProgress, 2) + QStringLiteral("% "));
 
+    const QString timeCaption = u' ' + res("sStatusTime") + QStringLiteral(": ");
     if (RunStartTick != 0 && running) {
         RunTimeText = fctFormatTime(m_host.tickCount() - RunStartTick, 0);
-        m_progress[3]->setText(u' ' + res("sStatusTime") + QStringLiteral(": ") + RunTimeText);
+        m_progress[3]->setText(timeCaption + RunTimeText);
     } else {
         RunTimeText = fctFormatTime(0, 0);
+    }
+    // The first update after a run shows where and how long it ended, also
+    // when the run was too short for the status timer to show it at all;
+    // later updates keep these texts.
+    if (!running && m_runEnded) {
+        m_runEnded = false;
+        m_details[4]->setText(u' ' + res("sStatusCurrentDirectory") + QStringLiteral(": ")
+                              + folderPart(CurrentChecksumFile) + u' ');
+        if (RunStartTick != 0)
+            m_progress[3]->setText(timeCaption + fctFormatTime(m_host.tickCount() - RunStartTick, 0));
     }
 
     AutoSizeStatusPanels();

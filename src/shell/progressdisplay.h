@@ -126,6 +126,10 @@ private:
     QString m_captionProgressText;
     QString m_applicationTitle;
 
+    // A run is on, or has ended and its final values are not shown yet.
+    bool m_runActive = false;
+    bool m_runEnded = false;
+
     bool m_trayActive = false;
     QImage m_trayImage;
     QIcon m_trayIcon;

@@ -155,7 +155,7 @@ TEST_P(StatusTextTest, ComposesStatusBarsCaptionAndTaskbarFromTheRunState)
 INSTANTIATE_TEST_SUITE_P(Texts, StatusTextTest, ::testing::ValuesIn(kStatusCases),
                          [](const ::testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
-TEST(ProgressDisplayTest, ShowsTheElapsedTimeOnlyDuringARun)
+TEST(ProgressDisplayTest, ShowsTheElapsedTimeDuringARunAndItsFinalTimeAfterIt)
 {
     RunRig rig;
     rig.runState.SetRunning(true);
@@ -165,11 +165,45 @@ TEST(ProgressDisplayTest, ShowsTheElapsedTimeOnlyDuringARun)
         << rig.progress(3).toStdString();
     EXPECT_EQ(RunTimeText, rig.progress(3).mid(7));
 
-    const QString during = rig.progress(3);
+    // The run ends two minutes later without an update in between: the
+    // first update after it shows its final time, later ones keep it.
+    RunStartTick -= 60000;
     rig.runState.SetRunning(false);
     rig.display->UpdateStatusbar();
-    EXPECT_EQ(rig.progress(3), during);
+    const QString final = rig.progress(3);
+    EXPECT_TRUE(final.startsWith(QStringLiteral(" Time: 2 min(s), 1 sec(s), "))) << final.toStdString();
     EXPECT_EQ(RunTimeText, QStringLiteral("0 msec(s)"));
+    RunStartTick -= 60000;
+    rig.display->UpdateStatusbar();
+    EXPECT_EQ(rig.progress(3), final);
+}
+
+TEST(ProgressDisplayTest, AShortRunShowsItsOwnFolderAndTimeWhenItEnds)
+{
+    RunRig rig;
+    FileTree tree;
+    ASSERT_TRUE(tree.isValid());
+    const QByteArray content("short run");
+    tree.write(QStringLiteral("last/f.bin"), content);
+    tree.write(QStringLiteral("last/check.sfv"), "f.bin " + crc32Of(content).toLatin1() + "\r\n");
+    // What an earlier, longer run left in the bars.
+    const QString earlierTime = QStringLiteral(" Time: 7 min(s), 7 sec(s), 7 msec(s)");
+    const QString earlierFolder = QStringLiteral(" Current Directory: /earlier/run/ ");
+    rig.display->progressPanel(3)->setText(earlierTime);
+    rig.display->detailsPanel(4)->setText(earlierFolder);
+    // The run's closing rows come five seconds after its last status
+    // update, which the status timer would never have shown.
+    QObject::connect(&rig.log, &ProgressLogModel::written, &rig.window,
+                     [](ProgressLogModel::Edit, int, const QString& comment) {
+                         if (comment == QStringLiteral("Finished!"))
+                             RunStartTick -= 5000;
+                     });
+
+    rig.check({tree.path()});
+
+    ASSERT_FALSE(rig.engine.Running());
+    EXPECT_EQ(rig.details(4), QStringLiteral(" Current Directory: ") + tree.path(QStringLiteral("last/")) + u' ');
+    EXPECT_TRUE(rig.progress(3).startsWith(QStringLiteral(" Time: 5 sec(s), "))) << rig.progress(3).toStdString();
 }
 
 TEST(ProgressDisplayTest, AbortedRunShowsTheTitleOnly)
