@@ -17,6 +17,12 @@ constexpr const char* captions[BadMissingModel::columnCountValue] = {
 BadMissingModel::BadMissingModel(QObject* parent)
     : ResultRowsModel(parent)
 {
+    const auto forget = [this] { m_pathRowsValid = false; };
+    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::layoutChanged, this, forget);
 }
 
 QString BadMissingModel::columnCaption(int id)
@@ -61,10 +67,16 @@ void BadMissingModel::AddToMemoBMF(const QString& myDir, const QString& myFile, 
         m_rows[found] = row;
         emit dataChanged(index(found, 0), index(found, columnCountValue - 1));
     } else {
+        const bool indexed = m_pathRowsValid;
         written = static_cast<int>(m_rows.size());
         beginInsertRows(QModelIndex(), written, written);
         m_rows.append(row);
         endInsertRows();
+        // A row at the end is the first of its path: the index stays good.
+        if (indexed) {
+            m_pathRows.insert(path, written);
+            m_pathRowsValid = true;
+        }
     }
     emit rowWritten(written);
 }
@@ -73,6 +85,15 @@ int BadMissingModel::FindListItemByColumn(const QString& text, int column) const
 {
     if (text.isEmpty() || column < 0 || column >= columnCountValue)
         return -1;
+    if (column == colFilepath) {
+        if (!m_pathRowsValid) {
+            m_pathRows.clear();
+            for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i)
+                m_pathRows.insert(m_rows.at(i).Caption, i);
+            m_pathRowsValid = true;
+        }
+        return m_pathRows.value(text, -1);
+    }
     for (int i = 0; i < m_rows.size(); ++i) {
         if (cellText(i, column) == text)
             return i;

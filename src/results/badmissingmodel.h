@@ -4,6 +4,7 @@
 #include "runresults.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -75,6 +76,12 @@ private:
     template <typename Keep>
     void removeSelected(const QList<int>& selectedRows, Keep keep);
 
+    // The first row of every path, made when a search needs it and dropped
+    // by every change of rows but the writer's own: a run writes a row for
+    // every failed file, and searching them one by one made a run slower
+    // with every row it had written.
+    mutable QHash<QString, int> m_pathRows;
+    mutable bool m_pathRowsValid = false;
 };
 
 static_assert(BadMissingModel::colKind + 1 == BadMissingModel::columnCountValue);

@@ -180,6 +180,31 @@ TEST_F(BadMissingFind, FindsNothingForCaseOtherColumnOrEmptyText)
     EXPECT_EQ(bmf.FindListItemByColumn(QString(), 2), -1);
 }
 
+// The path search keeps an index; every change of rows must show in it.
+TEST_F(BadMissingFind, FindsPathsAfterRowsMoveGoAndComeBack)
+{
+    ASSERT_EQ(bmf.FindListItemByColumn(QStringLiteral("/e/c.bin"), 0), 2);
+    bmf.removeRows(0, 1);
+    EXPECT_EQ(bmf.FindListItemByColumn(QStringLiteral("/d/a.bin"), 0), -1);
+    EXPECT_EQ(bmf.FindListItemByColumn(QStringLiteral("/e/c.bin"), 0), 1);
+
+    // A row read from a saved list may repeat a path: the first one counts,
+    // and the writer updates that one.
+    BadMissingRow copy = bmf.row(1);
+    bmf.appendRow(copy);
+    EXPECT_EQ(bmf.FindListItemByColumn(QStringLiteral("/e/c.bin"), 0), 1);
+    bmf.AddToMemoBMF(QStringLiteral("/e/"), QStringLiteral("c.bin"), QString(), QString(), ebmfMissing,
+                     QStringLiteral("/e/two.sfv"));
+    EXPECT_EQ(bmf.rowCount(), 3);
+    EXPECT_EQ(bmf.row(1).SubItems[BadMissingModel::colKind - 1], QStringLiteral("Missing"));
+
+    bmf.AddToMemoBMF(QStringLiteral("/f/"), QStringLiteral("new.bin"), QString(), QString(), ebmfMissing,
+                     QStringLiteral("/f/x.sfv"));
+    EXPECT_EQ(bmf.FindListItemByColumn(QStringLiteral("/f/new.bin"), 0), 3);
+    bmf.clear();
+    EXPECT_EQ(bmf.FindListItemByColumn(QStringLiteral("/f/new.bin"), 0), -1);
+}
+
 class BadMissingRemove : public BadMissingTest {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
