@@ -22,7 +22,7 @@ BadMissingView::BadMissingView(QWidget* parent)
 
 void BadMissingView::setBadMissingModel(BadMissingModel* model)
 {
-    setModel(model);
+    setSourceModel(model);
     header()->resizeSection(BadMissingModel::colFilepath, 350);
     for (int id = BadMissingModel::colExtension; id < BadMissingModel::columnCountValue; ++id)
         header()->resizeSection(id, std::max(80, header()->sectionSizeHint(id)));

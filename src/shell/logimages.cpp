@@ -215,6 +215,41 @@ void drawImage(QPainter& p, int image)
     }
 }
 
+// The state image of the newest log row: an arrow pointing right, in a box.
+void drawMarker(QPainter& p)
+{
+    p.setPen(QPen(outline, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    QPainterPath arrow;
+    arrow.moveTo(4, 6.5);
+    arrow.lineTo(8, 6.5);
+    arrow.lineTo(8, 3.5);
+    arrow.lineTo(12.5, 8);
+    arrow.lineTo(8, 12.5);
+    arrow.lineTo(8, 9.5);
+    arrow.lineTo(4, 9.5);
+    arrow.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(question);
+    p.drawPath(arrow);
+}
+
+QPixmap renderMarked(int image, bool marker, int size)
+{
+    QPixmap pixmap(2 * size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(qreal(size) / gridSize, qreal(size) / gridSize);
+    if (marker)
+        drawMarker(p);
+    p.translate(gridSize, 0);
+    drawImage(p, image);
+    return pixmap;
+}
+
 QPixmap render(int image, int size)
 {
     QPixmap pixmap(size, size);
@@ -238,6 +273,19 @@ QIcon LogImages::icon(int image)
     if (cached.isNull()) {
         for (const int size : {16, 24, 32, 48})
             cached.addPixmap(render(image, size));
+    }
+    return cached;
+}
+
+QIcon LogImages::markedIcon(int image, bool marker)
+{
+    // Values outside the list draw nothing and share one entry.
+    const int slot = image >= 0 && image < count ? image : count;
+    static std::array<std::array<QIcon, count + 1>, 2> icons;
+    QIcon& cached = icons[marker ? 1 : 0][static_cast<std::size_t>(slot)];
+    if (cached.isNull()) {
+        for (const int size : {16, 24, 32, 48})
+            cached.addPixmap(renderMarked(slot, marker, size));
     }
     return cached;
 }

@@ -8,7 +8,12 @@
 class LogImages {
 public:
     static constexpr int count = 17;
+    // Width and height of an image at 96 pixels per inch.
+    static constexpr int size = 16;
 
     // A null icon for values outside 0..16 (eliPending among them).
     static QIcon icon(int image);
+    // Twice as wide: the marker of the newest log row (an arrow in a box)
+    // or empty room, then the image, or empty room for a value outside 0..16.
+    static QIcon markedIcon(int image, bool marker);
 };

@@ -5,10 +5,11 @@
 
 #include <QStyleOptionViewItem>
 
-ResultRowDelegate::ResultRowDelegate(int imageRole, RowColours colours, QObject* parent)
+ResultRowDelegate::ResultRowDelegate(int imageRole, RowColours colours, QObject* parent, int markerRole)
     : QStyledItemDelegate(parent)
     , m_imageRole(imageRole)
     , m_colours(colours)
+    , m_markerRole(markerRole)
 {
 }
 
@@ -34,13 +35,19 @@ void ResultRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     QStyledItemDelegate::initStyleOption(option, index);
     const int image = index.siblingAtColumn(0).data(m_imageRole).toInt();
     if (index.column() == 0) {
-        // Rows without an image keep the room for one, so the texts stay aligned.
-        QIcon icon = LogImages::icon(image);
-        if (icon.isNull())
-            icon = LogImages::icon(eliBlank);
-        option->icon = icon;
+        if (m_markerRole >= 0) {
+            // Every row keeps the room for the marker, so the texts stay aligned.
+            option->icon = LogImages::markedIcon(image, index.data(m_markerRole).toBool());
+            option->decorationSize = QSize(2 * LogImages::size, LogImages::size);
+        } else {
+            // Rows without an image keep the room for one, so the texts stay aligned.
+            QIcon icon = LogImages::icon(image);
+            if (icon.isNull())
+                icon = LogImages::icon(eliBlank);
+            option->icon = icon;
+            option->decorationSize = QSize(LogImages::size, LogImages::size);
+        }
         option->features |= QStyleOptionViewItem::HasDecoration;
-        option->decorationSize = QSize(16, 16);
     }
     if (m_colours == RowColours::ProgressLog) {
         const QColor colour = logRowColour(image);

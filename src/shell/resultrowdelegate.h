@@ -4,7 +4,8 @@
 
 // Paints the rows of the three result lists: the row's state image (an
 // eLogImage value from the model) before the text of the model's first
-// column and, for the progress log, the row colour that its image calls for.
+// column and, for the progress log, the row colour that its image calls for
+// and the marker (an arrow) before the image of the newest row.
 // The models hold plain values; the choice of images and colours is made here.
 class ResultRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -15,7 +16,9 @@ public:
         ProgressLog,  // warnings yellow, failures red, notes light yellow
     };
 
-    ResultRowDelegate(int imageRole, RowColours colours, QObject* parent = nullptr);
+    // markerRole: a Boolean role that is true on the row that carries the
+    // marker; -1 for a list without one.
+    ResultRowDelegate(int imageRole, RowColours colours, QObject* parent = nullptr, int markerRole = -1);
 
     // The background of a log row with that image; invalid for the list's own colours.
     static QColor logRowColour(int image);
@@ -26,4 +29,5 @@ protected:
 private:
     int m_imageRole;
     RowColours m_colours;
+    int m_markerRole;
 };

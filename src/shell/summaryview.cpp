@@ -37,7 +37,7 @@ SummaryView::SummaryView(QWidget* parent)
 
 void SummaryView::setSummaryModel(SummaryModel* model)
 {
-    setModel(model);
+    setSourceModel(model);
     // The design widths suit a small font; a caption never starts cut off.
     for (int id = 0; id < SummaryModel::columnCountValue; ++id)
         header()->resizeSection(id, std::max(designWidth(id), header()->sectionSizeHint(id)));

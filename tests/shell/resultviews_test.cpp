@@ -1,5 +1,6 @@
 #include "badmissingmodel.h"
 #include "badmissingview.h"
+#include "batchedrowsproxy.h"
 #include "formatsettings.h"
 #include "progresslogmodel.h"
 #include "progresslogview.h"
@@ -12,12 +13,22 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// The rows written reach a view with its next batch.
+void waitForBatch(const ResultListView& view)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.batcher()->pending(); }, 2000));
+    QApplication::processEvents();
+}
 
 class LogViewTest : public ::testing::Test {
 protected:
@@ -34,8 +45,10 @@ protected:
         for (int i = 0; i < count; ++i)
             m_model.AddToMemo(QStringLiteral("row %1").arg(m_model.rowCount()), QString(), QString(), QString(), true,
                               false, eliInfo);
-        QApplication::processEvents();
+        waitForBatch();
     }
+
+    void waitForBatch() { ::waitForBatch(m_view); }
 
     bool atEnd() const
     {
@@ -79,8 +92,59 @@ TEST_F(LogViewTest, ARewrittenLastRowKeepsTheEndInView)
     // A new run forgets where the user left the list.
     m_view.setScrolledUp(false);
     m_model.AddToMemo(QStringLiteral("rewritten"), QString(), QString(), QString(), false, true, eliChecking);
-    QApplication::processEvents();
+    waitForBatch();
     EXPECT_TRUE(atEnd());
+}
+
+TEST_F(LogViewTest, ManyRowsReachTheViewInFewBatches)
+{
+    QSignalSpy inserted(m_view.model(), &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < 2000; ++i)
+        m_model.AddToMemo(QStringLiteral("row %1").arg(i), QString(), QString(), QString(), true, false, eliInfo);
+    waitForBatch();
+    EXPECT_EQ(m_view.model()->rowCount(), 2000);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_TRUE(atEnd());
+}
+
+// The marker column holds the arrow on the newest row only; the other rows
+// keep the room empty.
+TEST_F(LogViewTest, TheNewestRowShowsTheMarker)
+{
+    addRows(3);
+    const auto markerArea = [this](int row) {
+        const QRect rect = m_view.visualRect(m_view.model()->index(row, 0));
+        const QImage shot = m_view.viewport()->grab(rect).toImage();
+        const QColor background = shot.pixelColor(shot.width() - 1, shot.height() / 2);
+        int differing = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < std::min(shot.width(), 14); ++x) {
+                if (shot.pixelColor(x, y) != background)
+                    ++differing;
+            }
+        }
+        return differing;
+    };
+    EXPECT_GT(markerArea(2), 20);
+    EXPECT_EQ(markerArea(1), 0);
+
+    // A new row takes the marker over.
+    addRows(1);
+    EXPECT_GT(markerArea(3), 20);
+    EXPECT_EQ(markerArea(2), 0);
+}
+
+TEST_F(LogViewTest, CtrlASelectsEveryRowButShiftCtrlADoesNot)
+{
+    addRows(30);
+    m_view.setFocus();
+    QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(m_view.selectionModel()->selectedRows().isEmpty());
+    QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_view.selectionModel()->selectedRows().size(), 30);
+    // A click goes back to one row.
+    QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, m_view.visualRect(m_view.model()->index(29, 0)).center());
+    EXPECT_EQ(m_view.selectionModel()->selectedRows().size(), 1);
 }
 
 TEST(ResultRowDelegateTest, LogRowsShowTheirImageAndColour)
@@ -126,14 +190,14 @@ TEST(SummaryViewTest, ARefreshedRowIsBroughtIntoView)
         model.AddToMemoSFV(state, ewiNull, QStringLiteral("/r/%1/a.sfv").arg(i), 1, 1, 1, 0, 0, 0, 0, 0, 10, 0, 0, 1,
                            eliFolderGood, QStringLiteral("No"), false);
     }
-    QApplication::processEvents();
+    waitForBatch(view);
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 
     // The first row is written again: it comes into view.
     state.iCurSummaryRow = 0;
     model.AddToMemoSFV(state, ewiNull, QStringLiteral("/r/0/a.sfv"), 1, 1, 1, 0, 0, 0, 0, 0, 10, 0, 0, 1, -1,
                        QStringLiteral("No"), false);
-    QApplication::processEvents();
+    waitForBatch(view);
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
     // Captions are never cut at the start.
     EXPECT_GE(view.header()->sectionSize(SummaryModel::colGoodSize),
@@ -153,14 +217,14 @@ TEST(BadMissingViewTest, FollowsNewRowsOnlyOutsideASummaryRow)
     for (int i = 0; i < 40; ++i)
         model.AddToMemoBMF(QStringLiteral("/r/"), QStringLiteral("f%1").arg(i), QString(), QString(), ebmfMissing,
                            QStringLiteral("/r/a.sfv"));
-    QApplication::processEvents();
+    waitForBatch(view);
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 
     view.scrollToTop();
     iCurSummaryRow = 0;
     model.AddToMemoBMF(QStringLiteral("/r/"), QStringLiteral("g"), QString(), QString(), ebmfMissing,
                        QStringLiteral("/r/a.sfv"));
-    QApplication::processEvents();
+    waitForBatch(view);
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
     iCurSummaryRow = -1;
 }
