@@ -23,7 +23,12 @@
 #include <QScreen>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
+
+// The widest column a saved layout may give.
+constexpr int kMaxColumnWidth = 8192;
 
 QString latin(const char* text)
 {
@@ -210,7 +215,9 @@ void TZandelMainFrm::LoadColumnsOrder(ResultListView* view, const QString& listN
         if (id < 0 || id >= head->count())
             continue;
         head->moveSection(head->visualIndex(id), position);
-        const int width = MyIniFile->ReadInteger(section, QStringLiteral("ItemWidth"), head->sectionSize(id));
+        // A width from the file never makes a column wider than any screen.
+        const int width = std::clamp(
+            MyIniFile->ReadInteger(section, QStringLiteral("ItemWidth"), head->sectionSize(id)), 0, kMaxColumnWidth);
         if (width <= 0) {
             head->setSectionHidden(id, true);
         } else {
@@ -226,7 +233,9 @@ bool TZandelMainFrm::SaveColumnsOrder(ResultListView* view, const QString& listN
     for (int position = 0; position < head->count(); ++position) {
         const QString section = columnOrderSection(listName, position);
         const int id = head->logicalIndex(position);
-        const int width = head->isSectionHidden(id) ? 0 : head->sectionSize(id);
+        // The width chosen for the column, not what the fitting to the
+        // window gave it: a maximized window must not make it stick.
+        const int width = std::clamp(view->chosenWidth(id), 0, kMaxColumnWidth);
         if (!MyIniFile->WriteInteger(section, QStringLiteral("ItemID"), id)
             || !MyIniFile->WriteInteger(section, QStringLiteral("ItemWidth"), width))
             return false;

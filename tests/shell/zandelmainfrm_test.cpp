@@ -313,6 +313,60 @@ TEST_F(WindowTest, StartPageComesFromTheStoredIndexUnlessFixed)
     closeWindow();
 }
 
+// ---- Column widths ----
+
+// The summary's first column keeps its width when the window grows just a
+// little past the other columns (as maximizing does), and the width saved
+// is the one chosen, never what fitting to the window gave.
+TEST_F(WindowTest, ResizingTheWindowNeverShrinksTheFirstColumn)
+{
+    write(u("program/zandel.ini"), "[Options]\nActivePageIndex=1\n");
+    open();
+    auto* view = child<QTreeView>("ListViewSFV");
+    QHeaderView* header = view->header();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    const int chosen = header->sectionSize(SummaryModel::colFilepath);
+    ASSERT_GE(chosen, 200);
+    int others = 0;
+    for (int id = 0; id < header->count(); ++id) {
+        if (id != SummaryModel::colFilepath && !header->isSectionHidden(id))
+            others += header->sectionSize(id);
+    }
+
+    // Room for the others and 60 pixels: the column keeps its width.
+    const auto widenTo = [&](int viewportWidth) {
+        m_window->resize(m_window->width() + viewportWidth - view->viewport()->width(), m_window->height());
+        return QTest::qWaitFor([&] { return view->viewport()->width() == viewportWidth; }, 2000);
+    };
+    ASSERT_TRUE(widenTo(others + 60));
+    EXPECT_EQ(header->sectionSize(SummaryModel::colFilepath), chosen);
+
+    // Much more room: the column fills it, and gives it back when the window narrows.
+    ASSERT_TRUE(widenTo(others + chosen + 300));
+    EXPECT_EQ(header->sectionSize(SummaryModel::colFilepath), chosen + 300);
+    ASSERT_TRUE(widenTo(others + 60));
+    EXPECT_EQ(header->sectionSize(SummaryModel::colFilepath), chosen);
+    ASSERT_TRUE(widenTo(others + chosen + 300));
+    closeWindow();
+    const TIniFile after(iniPath());
+    EXPECT_EQ(after.ReadInteger(u("ListViewSFV.Column.Index=0"), u("ItemWidth"), -1), chosen);
+}
+
+TEST_F(WindowTest, SavedColumnWidthsAreClampedToAScreen)
+{
+    write(u("program/zandel.ini"),
+          "[ListViewBMF.Column.Index=1]\nItemID=1\nItemWidth=99999999\n"
+          "[ListViewBMF.Column.Index=2]\nItemID=2\nItemWidth=-40\n");
+    open();
+    const QHeaderView* header = child<QTreeView>("ListViewBMF")->header();
+    EXPECT_EQ(header->sectionSize(1), 8192);
+    EXPECT_TRUE(header->isSectionHidden(2));
+    closeWindow();
+    const TIniFile after(iniPath());
+    EXPECT_EQ(after.ReadInteger(u("ListViewBMF.Column.Index=1"), u("ItemWidth"), -1), 8192);
+    EXPECT_EQ(after.ReadInteger(u("ListViewBMF.Column.Index=2"), u("ItemWidth"), -1), 0);
+}
+
 // ---- Objects by name ----
 
 TEST_F(WindowTest, EveryNamedObjectIsFound)
