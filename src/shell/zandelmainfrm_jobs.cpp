@@ -56,6 +56,9 @@ void TZandelMainFrm::logMissingPaths(const QStringList& paths)
         m_rows->AddToMemo(resourceString(QStringLiteral("sPathDoesNotExist")) + u' ' + path, path, QString(),
                           QString(), true, false, eliError);
     }
+    // No run may follow to refresh the log's commands: the rows can be saved.
+    if (!paths.isEmpty())
+        EnableDisableProgressLogButtons();
 }
 
 void TZandelMainFrm::checkPath(const QString& path)

@@ -692,6 +692,17 @@ TEST_F(WindowTest, EveryCommandLinePathIsCheckedInOneRunAndAMissingOneIsNamed)
     closeWindow();
 }
 
+TEST_F(WindowTest, AMissingPathAloneIsLoggedAndTheLogCanBeSaved)
+{
+    const QString missing = path(u("not-there"));
+    TZandelMainFrm& window = open({missing});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !logTexts().isEmpty(); }, 5000));
+    EXPECT_EQ(logTexts(), QStringList{u("The Given Path Does Not Exist! ") + missing});
+    EXPECT_EQ(window.progressLogModel().row(0).path, missing);
+    EXPECT_TRUE(window.findChild<QAction*>(u("SaveLog1"))->isEnabled());
+    closeWindow();
+}
+
 TEST_F(WindowTest, HandOverChecksEveryPathAndIsRefusedWhileBusy)
 {
     const QString first = goodTree(u("one"));
