@@ -4,10 +4,15 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-sh scripts/setup.sh rhash dbus xvfb xauth x11-utils
+sh scripts/setup.sh rhash dbus xvfb xauth x11-utils xdotool
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZANDEL_SANITIZE=ON -DZANDEL_BENCH=OFF >/dev/null
 ninja -C build-test
+# The D-Bus tests run only under dbus-run-session; never let them drop out.
+ctest --test-dir build-test -N -R '^shell_tests_dbus$' | grep -q 'Total Tests: 1' || {
+    echo "test: the D-Bus tests are not registered (is dbus-run-session installed?)" >&2
+    exit 1
+}
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -91,7 +91,9 @@ public:
 
     // Creating checksum files.
     QStringList tsCreateList;  // the items of the next checksum file, full paths
-    QString sStartDir;         // the creation root
+    // The creation root, and the window's start folder (StartDir): one value,
+    // so the folder pickers and the saved setting follow the last creation.
+    QString sStartDir;
     // During a re-create, no call has started the request yet.
     bool bCreateFirstPending = false;
     // One checksum file of type ecsT for tsCreateList; the request's first

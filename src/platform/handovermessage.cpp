@@ -45,6 +45,11 @@ QByteArray handOverAcknowledgement()
     return QByteArrayLiteral("ZACK");
 }
 
+QByteArray handOverBusyAnswer()
+{
+    return QByteArrayLiteral("ZBSY");
+}
+
 bool isValidHandOverMessage(const HandOverMessage& message)
 {
     if (message.code == WM_REMOTECOMMANDLINE) {

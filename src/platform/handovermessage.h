@@ -20,7 +20,9 @@
 // still arrive unchanged. Nothing is split, quoted or cut: a parameter may
 // hold blanks, quotes and TABs, and the whole list may be far longer than
 // one short text. The receiver answers a frame it took with the four bytes
-// of handOverAcknowledgement; it answers nothing else.
+// of handOverAcknowledgement, or, when it is too busy to act on the request
+// and drops it, with the four bytes of handOverBusyAnswer; it answers
+// nothing else.
 
 // Run the parameters of a second start (at least one parameter).
 inline constexpr int WM_REMOTECOMMANDLINE = 42;
@@ -33,6 +35,7 @@ inline constexpr qsizetype maxHandOverParams = 4096;
 
 QByteArray handOverMagic();
 QByteArray handOverAcknowledgement();
+QByteArray handOverBusyAnswer();
 
 struct HandOverMessage {
     int code = 0;

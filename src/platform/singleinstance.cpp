@@ -165,6 +165,7 @@ SingleInstance::SendResult SingleInstance::send(const HandOverMessage& message, 
     SendResult result = SendResult::NoAnswer;
     QByteArray reply;
     const QByteArray ack = handOverAcknowledgement();
+    const QByteArray busy = handOverBusyAnswer();
     const auto finish = [&](SendResult r) {
         if (finished)
             return;
@@ -179,8 +180,11 @@ SingleInstance::SendResult SingleInstance::send(const HandOverMessage& message, 
         if (!socket.isOpen() || socket.bytesAvailable() <= 0)
             return;
         reply.append(socket.read(ack.size() - reply.size()));
-        if (reply.size() == ack.size())
-            finish(reply == ack ? SendResult::Delivered : SendResult::NoAnswer);
+        if (reply.size() == ack.size()) {
+            finish(reply == ack    ? SendResult::Delivered
+                   : reply == busy ? SendResult::Busy
+                                   : SendResult::NoAnswer);
+        }
     };
     const auto ended = [&] {
         takeReply();
@@ -254,6 +258,8 @@ SingleInstance::StartRole SingleInstance::claimOrHandOver(bool allowedToHandOver
             switch (send(message, timeoutMs)) {
             case SendResult::Delivered:
                 return StartRole::HandedOver;
+            case SendResult::Busy:
+                return StartRole::Refused;
             case SendResult::NoAnswer:
                 return StartRole::Alone;
             case SendResult::TooLarge:
@@ -302,7 +308,8 @@ void SingleInstance::acceptConnections()
             disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
             timer->stop();
             received->clear();
-            socket->write(handOverAcknowledgement());
+            const bool busy = m_busyTest && m_busyTest(message);
+            socket->write(busy ? handOverBusyAnswer() : handOverAcknowledgement());
             socket->disconnectFromServer();
             QMetaObject::invokeMethod(
                 this, [this, message] { emit handOver(message.code, message.params); }, Qt::QueuedConnection);

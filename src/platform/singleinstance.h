@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QLocalServer;
 
 // One running instance per user: the first start serves a local socket in
@@ -18,8 +20,12 @@ class QLocalServer;
 // exists and multiple instances are not allowed:
 //
 //   SingleInstance instance(SingleInstance::defaultSocketPath());
-//   if (instance.claimOrHandOver(allowedToHandOver, code, params) == SingleInstance::StartRole::HandedOver)
-//       return 0;
+//   switch (instance.claimOrHandOver(allowedToHandOver, message)) {
+//   case SingleInstance::StartRole::HandedOver: return 0;
+//   case SingleInstance::StartRole::Refused: tell the user; return 1;
+//   ...
+//   }
+//   instance.setBusyTest(...);
 //   connect(&instance, &SingleInstance::handOver, window, ...);
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -27,6 +33,7 @@ class SingleInstance : public QObject {
 public:
     enum class SendResult {
         Delivered,   // the running instance acknowledged the message
+        Busy,        // the running instance got the message but is busy and drops it
         NoInstance,  // nobody listens on the socket (or there is no usable socket)
         NoAnswer,    // a listener took the connection but did not acknowledge in time
         TooLarge,    // the message breaks the frame's limits and was not sent
@@ -38,6 +45,7 @@ public:
     };
     enum class StartRole {
         HandedOver,  // the running instance took the message: this start ends
+        Refused,     // the running instance is busy and dropped it: this start ends unheard
         Serving,     // this start is the instance and serves the socket
         Alone,       // this start runs on its own without serving the socket
     };
@@ -65,9 +73,15 @@ public:
     QString socketPath() const { return m_socketPath; }
     bool isListening() const;
 
-    // Sends one message and waits for the acknowledgement, letting events
-    // run meanwhile (so a listener in this process can answer).
+    // Sends one message and waits for the answer, letting events run
+    // meanwhile (so a listener in this process can answer).
     SendResult send(const HandOverMessage& message, int timeoutMs = defaultTimeoutMs);
+
+    // Asked for every valid message as it arrives: true when the instance
+    // is too busy to act on it, so the sender learns that its request was
+    // dropped. The message is still passed on through handOver.
+    using BusyTest = std::function<bool(const HandOverMessage&)>;
+    void setBusyTest(BusyTest test) { m_busyTest = std::move(test); }
 
     // Serves the socket, readable and writable by the user alone. A socket
     // file that no listener answers is left over from an instance that died:
@@ -83,7 +97,7 @@ public:
                               int timeoutMs = defaultTimeoutMs);
 
 signals:
-    // A valid message arrived and was acknowledged. Emitted from the event
+    // A valid message arrived and was answered. Emitted from the event
     // loop after the connection's own handling has ended, so a receiver may
     // open dialogs or start work.
     void handOver(int code, const QByteArrayList& params);
@@ -93,4 +107,5 @@ private:
 
     QString m_socketPath;
     QLocalServer* m_server = nullptr;
+    BusyTest m_busyTest;
 };

@@ -31,14 +31,18 @@ QString checkTarget(const QString& path, PathKind kind)
     return kind == PathKind::Folder ? withTrailingDelimiter(path) : path;
 }
 
-JobDecision checkOf(const QString& path, const PathProbe& probe)
+// Parameters without a creation switch: each names something to check.
+JobDecision checkOf(const QStringList& paths, const PathProbe& probe)
 {
-    const PathKind kind = probe(path);
-    if (kind == PathKind::Nothing)
-        return {};
     JobDecision job;
-    job.action = JobAction::Check;
-    job.path = checkTarget(path, kind);
+    for (const QString& path : paths) {
+        if (probe(path) == PathKind::Nothing)
+            job.missing.append(path);
+        else
+            job.items.append(path);
+    }
+    if (!job.items.isEmpty())
+        job.action = JobAction::Check;
     return job;
 }
 
@@ -156,7 +160,7 @@ JobDecision startupJob(const QStringList& params, const PathProbe& probe)
         return {};
     const int type = cmdLineCreateType(paths);
     if (type < 0)
-        return checkOf(paths.last(), probe);
+        return checkOf(paths, probe);
 
     const QString& sw = aCHTypes[static_cast<std::size_t>(type)].sArgument;
     if (paths.first() != sw)
@@ -208,8 +212,13 @@ JobDecision handOverJob(const QStringList& params, const PathProbe& probe)
         if (i == paths.size() - 1)
             return {};
         const QString& folder = paths.last();
-        if (probe(folder) != PathKind::Folder)
-            return {};
+        const PathKind kind = probe(folder);
+        if (kind != PathKind::Folder) {
+            JobDecision nothing;
+            if (kind == PathKind::Nothing)
+                nothing.missing.append(folder);
+            return nothing;
+        }
         JobDecision job;
         job.action = JobAction::Create;
         job.type = static_cast<eChecksumType>(type);
@@ -218,7 +227,7 @@ JobDecision handOverJob(const QStringList& params, const PathProbe& probe)
         job.clearSummary = true;
         return job;
     }
-    JobDecision job = checkOf(paths.first(), probe);
+    JobDecision job = checkOf(paths, probe);
     job.clearSummary = job.action != JobAction::None;
     return job;
 }

@@ -64,7 +64,7 @@ StartupCommandLine scanStartupCommandLine(const QStringList& params, bool bStart
 
 enum class JobAction {
     None,
-    Check,   // GetSFVfiles on path
+    Check,   // every item in order, in one run, as a drop of them
     Create,  // a checksum file of type over items
 };
 
@@ -72,8 +72,8 @@ struct JobDecision {
     JobAction action = JobAction::None;
     eChecksumType type = ecsSFV;  // Create only
     // Create: the items of the new checksum file (tsCreateList), as given.
+    // Check: the parameters that name an existing file or folder, in order.
     QStringList items;
-    // Check: the file, or the folder with its trailing delimiter.
     // Create at start-up: the start folder (sStartDir): the first item, with
     // a trailing delimiter when it is a folder.
     // Create from a hand-over: the pending summary row of the one folder,
@@ -82,15 +82,19 @@ struct JobDecision {
     // The summary list is cleared only for a job that will start, so a
     // hand-over that asks for nothing leaves the user's list alone.
     bool clearSummary = false;
+    // Parameters that should name something to work on and name nothing:
+    // the window logs each, so a mistyped path never ends in silence.
+    QStringList missing;
 
     friend bool operator==(const JobDecision&, const JobDecision&) = default;
 };
 
 // The command line's job, run once by timerSH: without a creation switch a
-// check of the last parameter when it names an existing file or folder;
-// with one, a creation only when parameter 1 is the last switch found and
-// items follow it (every other parameter, in order: CreateCheckSumFile);
-// anything else starts nothing.
+// check of every parameter that names an existing file or folder, in order
+// and in one run, as when they are dropped on the window (a file manager
+// passes all selected folders this way); with one, a creation only when
+// parameter 1 is the last switch found and items follow it (every other
+// parameter, in order: CreateCheckSumFile); anything else starts nothing.
 JobDecision startupJob(const QStringList& params, const PathProbe& probe = probePath);
 
 // ---- The hand-over ----
@@ -106,9 +110,8 @@ QStringList handOverParameters(const QByteArrayList& params);
 // decides: in the last position nothing happens; in an earlier one the last
 // parameter, when it is an existing folder, becomes a pending summary row
 // and the only item of one new checksum file of that type
-// (ReCreateChecksumFiles). Without a switch, the first parameter is checked
-// when it names an existing folder or file. The running instance checks the
-// first parameter where the start-up checks the last.
+// (ReCreateChecksumFiles). Without a switch, the parameters are checked as
+// at start-up.
 //
 // Whether the message is taken at all (no run active, multiple instances not
 // allowed, none of the program's dialogs open) is the window's test; taken or

@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -75,15 +76,27 @@ int main(int argc, char** argv)
                                               QStringLiteral("AllowMultipleInstances"), true);
     }
     SingleInstance instance(SingleInstance::defaultSocketPath());
-    if (instance.claimOrHandOver(allowedToHandOver, handOverMessage(params))
-        == SingleInstance::StartRole::HandedOver)
+    switch (instance.claimOrHandOver(allowedToHandOver, handOverMessage(params))) {
+    case SingleInstance::StartRole::HandedOver:
         return 0;
+    case SingleInstance::StartRole::Refused:
+        // The running window came to the front but did not take the
+        // request; whoever started this one must learn that.
+        std::fputs("zandel: the running Zandel window is busy and did not take the request\n", stderr);
+        return 1;
+    case SingleInstance::StartRole::Serving:
+    case SingleInstance::StartRole::Alone:
+        break;
+    }
 
     SystemCriticalDBus sleepGuard;
     TZandelMainFrm::StartParameters start;
     start.params = params;
     start.sleepGuard = &sleepGuard;
     TZandelMainFrm window(std::move(start));
+    instance.setBusyTest([&window](const HandOverMessage& message) {
+        return message.code == WM_REMOTECOMMANDLINE && window.refusesRemoteCommandLine();
+    });
     QObject::connect(&instance, &SingleInstance::handOver, &window, &TZandelMainFrm::handOverReceived);
     // The program ends once the window has closed and any run has unwound.
     QApplication::setQuitOnLastWindowClosed(false);

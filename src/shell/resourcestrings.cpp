@@ -117,6 +117,10 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sLocationOfSettings", "Location Of Your Stored Settings:"},
     {"sLogFiles", "Log Files"},
     {"sOverwriteFile", "The File Already Exists! Overwrite The File?"},
+    {"sPathDoesNotExist", "The Given Path Does Not Exist!"},
+    {"sPathCouldNotBeOpened", "The Given Path Could Not Be Opened!"},
+    {"sEditAppDoesNotExist", "The Path To The \"Edit File\"-Application Doesn't Exist! Do You Want To Configure It?"},
+    {"sEditAppCouldNotStart", "The \"Edit File\"-Application Could Not Be Started!"},
     // Progress log: the pop-up menu.
     {"sLaunchFile", "Launch File%1"},
     {"sOpenFileLocation", "Open File Location%1"},

@@ -227,13 +227,16 @@ QString locateIniFile(const IniLocationEnvironment& env)
 {
     const QString beside = iniFileBesideProgram(env.programFilePath);
     const QFileInfo besideInfo(beside);
-    const QString location =
-        TIniFile(beside, false).ReadString(QString::fromLatin1(kSectionProduct), QStringLiteral("IniLocation"),
-                                           kProgramFolderWord);
-    // Installed programs live in folders their users cannot write to; their
-    // settings then go where the user's settings belong.
-    if (location != kAppDataWord && env.folderWritable(besideInfo.path()))
-        return beside;
+    // Settings belong in the user's configuration folder. Only a settings
+    // file that already stands beside the program, in a folder the user may
+    // write, makes a portable install; a program run from where it was built
+    // leaves nothing there.
+    if (besideInfo.isFile() && env.folderWritable(besideInfo.path())) {
+        const QString location = TIniFile(beside, false).ReadString(QString::fromLatin1(kSectionProduct),
+                                                                   QStringLiteral("IniLocation"), kProgramFolderWord);
+        if (location != kAppDataWord)
+            return beside;
+    }
     if (env.configHome.isEmpty())
         return beside;
     const QString folder = withTrailingSlash(env.configHome) + QStringLiteral("Zandel");

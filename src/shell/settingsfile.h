@@ -41,11 +41,12 @@ struct IniLocationEnvironment {
 // extension (if any) replaced by ".ini".
 QString iniFileBesideProgram(const QString& programFilePath);
 
-// The settings file to use. Beside the program while the program's folder
-// is writable and that file's [Zandel] IniLocation is not "%APPDATA%"
-// (compared exactly); otherwise "Zandel/" in the configuration folder,
-// created when missing, with the file named as beside the program. When
-// that folder cannot be made, the file beside the program is used.
+// The settings file to use. Beside the program when that file exists, the
+// program's folder is writable and the file's [Zandel] IniLocation is not
+// "%APPDATA%" (compared exactly): a portable install. Otherwise "Zandel/" in
+// the configuration folder, created when missing, with the file named as
+// beside the program. When that folder cannot be made, the file beside the
+// program is used.
 QString locateIniFile(const IniLocationEnvironment& env);
 
 // Opens the located settings file into inf and sets sSettingsDir. Every

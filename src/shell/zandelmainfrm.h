@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class BadMissingModel;
@@ -104,6 +105,9 @@ public:
     // A message of a second start: WM_REMOTECOMMANDLINE with its parameters,
     // or WM_RESTOREINSTANCE.
     void handOverReceived(int code, const QByteArrayList& params);
+    // WM_REMOTECOMMANDLINE would be dropped now: a run is active, multiple
+    // instances are allowed, or one of the program's dialogs is open.
+    bool refusesRemoteCommandLine() const;
     // Files and folders dropped on the window, with the keys held.
     void WMDropFiles(const QStringList& items, Qt::KeyboardModifiers modifiers);
     // A check of one file, or one folder (walked), as a request of its own.
@@ -156,6 +160,9 @@ private:
     void ShowHideColumn(ResultListView* view, QListWidget* checkList, QMenu* visibilityMenu, int position,
                         bool visible);
     void ListViewResize(ResultListView* target);
+    void openPath(const QString& path);
+    bool CheckEditFileAppPath();
+    void editChecksumFile(const QString& path);
     void mmiPauseMainClick();
     void File1Click();
     void SetSendTo(bool Value);
@@ -209,6 +216,8 @@ private:
     void WMRestoreInstance();
     void bringToFront();
     void prepareRequest();
+    void runCreationRequest(const std::function<void()>& creation);
+    void logMissingPaths(const QStringList& paths);
     void addPendingSummaryRow(const QString& sSFV);
     void clearSummaryList();
     void dropOnSettingsPage(const QString& item);
@@ -307,7 +316,6 @@ private:
     QStringList tsHandOverParams;
     JobDecision m_handOverJob;
     QString sPendingAddItem;
-    QString sStartDir;
     bool fAllowmultipleInstances = false;
     bool fAlwaysOnTop = false;
     bool fSendTo = false;

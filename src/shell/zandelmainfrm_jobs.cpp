@@ -42,6 +42,25 @@ void TZandelMainFrm::prepareRequest()
     m_engine->setOptions(options);
 }
 
+void TZandelMainFrm::runCreationRequest(const std::function<void()>& creation)
+{
+    prepareRequest();
+    const CheckOptions before = m_engine->options();
+    creation();
+    writeDialogIndexes(before);
+}
+
+void TZandelMainFrm::logMissingPaths(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        m_rows->AddToMemo(resourceString(QStringLiteral("sPathDoesNotExist")) + u' ' + path, path, QString(),
+                          QString(), true, false, eliError);
+    }
+    // No run may follow to refresh the log's commands: the rows can be saved.
+    if (!paths.isEmpty())
+        EnableDisableProgressLogButtons();
+}
+
 void TZandelMainFrm::checkPath(const QString& path)
 {
     if (m_engine->Running())
@@ -84,6 +103,7 @@ void TZandelMainFrm::SelectDirectory1Click()
 {
     if (m_engine->Running())
         return;
+    QString& sStartDir = m_engine->sStartDir;
     if (sStartDir.isEmpty())
         sStartDir = QDir::homePath();
     bCommonDialogOpen = true;
@@ -122,17 +142,15 @@ void TZandelMainFrm::CreateChecksumFileClick(int type)
         return;
     // The folder whose files go into the new checksum file.
     bCommonDialogOpen = true;
+    const QString& sStartDir = m_engine->sStartDir;
     const QString folder = QFileDialog::getExistingDirectory(
         this, action(QStringLiteral("mi") + aCHTypes[static_cast<std::size_t>(type)].sFileType)->text(),
         sStartDir.isEmpty() ? QDir::homePath() : sStartDir);
     bCommonDialogOpen = false;
     if (folder.isEmpty() || probePath(folder) != PathKind::Folder)
         return;
-    sStartDir = folder;
-    prepareRequest();
-    const CheckOptions before = m_engine->options();
-    m_engine->createChecksumFileForItems(static_cast<eChecksumType>(type), {folder});
-    writeDialogIndexes(before);
+    runCreationRequest(
+        [this, type, folder] { m_engine->createChecksumFileForItems(static_cast<eChecksumType>(type), {folder}); });
 }
 
 void TZandelMainFrm::timerSHTimer()
@@ -143,18 +161,17 @@ void TZandelMainFrm::timerSHTimer()
         return;
     iCurSummaryRow = -1;
     const JobDecision job = startupJob(params);
+    logMissingPaths(job.missing);
     switch (job.action) {
     case JobAction::Check:
-        checkPath(job.path);
+        // As if the items were dropped on the log page: one run over all.
+        if (!m_engine->Running())
+            dropForChecks(job.items, Qt::NoModifier);
         break;
-    case JobAction::Create: {
-        sStartDir = job.path;
-        prepareRequest();
-        const CheckOptions before = m_engine->options();
-        m_engine->createChecksumFileForItems(job.type, job.items);
-        writeDialogIndexes(before);
+    case JobAction::Create:
+        // The engine takes the first item as its start folder.
+        runCreationRequest([this, &job] { m_engine->createChecksumFileForItems(job.type, job.items); });
         break;
-    }
     case JobAction::None:
         break;
     }
@@ -169,18 +186,24 @@ void TZandelMainFrm::handOverReceived(int code, const QByteArrayList& params)
         WMRestoreInstance();
 }
 
+bool TZandelMainFrm::refusesRemoteCommandLine() const
+{
+    return m_engine->Running() || fAllowmultipleInstances || IsOtherFormVisible();
+}
+
 void TZandelMainFrm::WMRemoteCommandLine(const QStringList& params)
 {
     // The second start always showed the window it found, taken or not.
     if (!isVisible())
         show();
     bringToFront();
-    if (m_engine->Running() || fAllowmultipleInstances || IsOtherFormVisible())
+    if (refusesRemoteCommandLine())
         return;
     tsHandOverParams = params;
     m_handOverJob = handOverJob(params);
     if (m_handOverJob.clearSummary)
         clearSummaryList();
+    logMissingPaths(m_handOverJob.missing);
     if (m_handOverJob.action == JobAction::None)
         return;
     TimerLoad->start();
@@ -201,13 +224,10 @@ void TZandelMainFrm::TimerLoadTimer()
         addPendingSummaryRow(job.path);
         ChecksumFileCount = m_summaryModel->rowCount();
         prCurrent = eprNone;
-        prepareRequest();
-        const CheckOptions before = m_engine->options();
-        m_engine->ReCreateChecksumFiles(job.type);
-        writeDialogIndexes(before);
+        runCreationRequest([this, &job] { m_engine->ReCreateChecksumFiles(job.type); });
     } else if (job.action == JobAction::Check) {
         prCurrent = eprNone;
-        checkPath(job.path);
+        dropForChecks(job.items, Qt::NoModifier);
     }
 }
 
@@ -320,14 +340,11 @@ void TZandelMainFrm::dropOnSummaryPage(const QStringList& items)
 void TZandelMainFrm::dropForChecks(const QStringList& items, Qt::KeyboardModifiers modifiers)
 {
     const DropPlan plan = planDrop(items, modifiers);
-    prepareRequest();
     if (!plan.sfvFolder.isEmpty()) {
-        sStartDir = plan.sfvFolder;
-        const CheckOptions before = m_engine->options();
-        m_engine->createChecksumFileForItems(ecsSFV, {plan.sfvFolder});
-        writeDialogIndexes(before);
+        runCreationRequest([this, &plan] { m_engine->createChecksumFileForItems(ecsSFV, {plan.sfvFolder}); });
         return;
     }
+    prepareRequest();
     prCurrent = eprOK;
     for (const DropCheckCall& call : plan.checks) {
         iCurSummaryRow = call.itemIndex;

@@ -304,11 +304,14 @@ void TZandelMainFrm::FormShortCutEscape()
 QAction* TZandelMainFrm::popupShortcut(const QKeyEvent& key) const
 {
     const QKeySequence pressed(key.keyCombination());
-    // A list's menu takes keys while its page shows, so Del on a settings
-    // list never removes summary rows.
+    // The lists' menus take their keys on every page, so Ctrl+S saves the
+    // log from the summary page too. Only a key without Ctrl or Alt (Del)
+    // stays with the menu of the list that is shown: pressed in another
+    // list, it must not remove rows the user cannot even see.
+    const bool plainKey = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const std::pair<const QMenu*, const QWidget*> menus[] = {{pumCTC, tsLog}, {pumSFVSummary, tsSFV}, {pumBMF, tsTree}};
     for (const auto& [menu, page] : menus) {
-        if (pcMain->currentWidget() != page)
+        if (plainKey && pcMain->currentWidget() != page)
             continue;
         QList<QAction*> items = menu->actions();
         for (qsizetype i = 0; i < items.size(); ++i) {
@@ -334,7 +337,10 @@ bool TZandelMainFrm::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || qobject_cast<QLineEdit*>(widget))
+    // A key the edit box leaves unused travels on to its parents: the focus
+    // tells where it was pressed.
+    if (!widget || widget->window() != this || qobject_cast<QLineEdit*>(widget)
+        || qobject_cast<QLineEdit*>(QApplication::focusWidget()))
         return QMainWindow::eventFilter(watched, event);
     QAction* item = popupShortcut(*static_cast<QKeyEvent*>(event));
     if (!item)

@@ -23,9 +23,11 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -175,9 +177,15 @@ QList<int> selectedRows(const QAbstractItemView* view)
     return rows;
 }
 
-void openLocalPath(const QString& path)
+bool openLocalPath(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool isUsableProgram(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isFile() && info.isExecutable();
 }
 
 QString folderPartOf(const QString& path)
@@ -384,8 +392,9 @@ void TZandelMainFrm::createTypeItems()
         recreate->setObjectName(QStringLiteral("miCreate") + type.sFileType);
         recreate->setProperty("Tag", index);
         connect(recreate, &QAction::triggered, this, [this, index] {
-            m_engine->setOptions(checkOptionsFromControls());
-            m_engine->ReCreateChecksumFiles(static_cast<eChecksumType>(index));
+            if (m_engine->Running())
+                return;
+            runCreationRequest([this, index] { m_engine->ReCreateChecksumFiles(static_cast<eChecksumType>(index)); });
         });
         m_actions.insert(recreate->objectName(), recreate);
         pumSFVReCreateChecksumFiles->addAction(recreate);
@@ -502,7 +511,7 @@ void TZandelMainFrm::setupLogMenu()
     }
     for (const char* name : {"LaunchFile1", "OpenFileLocation1", "OpenFolderLocation1"}) {
         QAction* item = action(QString::fromLatin1(name));
-        connect(item, &QAction::triggered, this, [item] { openLocalPath(item->data().toString()); });
+        connect(item, &QAction::triggered, this, [this, item] { openPath(item->data().toString()); });
     }
     for (const char* name : {"CopyTargetfileChecksum1", "CopyExpectedChecksum1"}) {
         QAction* item = action(QString::fromLatin1(name));
@@ -528,12 +537,18 @@ void TZandelMainFrm::setupLogMenu()
         m_engine->bAbortFolder = false;
         m_engine->bAbortProgress = false;
         m_engine->bAbort = false;
+        // The status bar counts from the results; with them gone it no
+        // longer shows the totals of the check just cleared.
+        RunResults.Content.clear();
+        RunResults.iaFileLen = 0;
+        ChecksumFileCount = 0;
         KBTotal = 0;
         EnableDisableProgressLogButtons();
         m_engine->UpdateStatusbar();
     });
     connect(action(QStringLiteral("SaveLog1")), &QAction::triggered, this, [this] {
         bCommonDialogOpen = true;
+        const QString& sStartDir = m_engine->sStartDir;
         const QString proposed = QDir(sStartDir.isEmpty() ? QDir::homePath() : sStartDir)
                                      .filePath(proposedLogFileName(QDateTime::currentDateTime()));
         const QString fileName = QFileDialog::getSaveFileName(
@@ -590,7 +605,15 @@ void TZandelMainFrm::setupSummaryMenu()
     connect(action(QStringLiteral("pumSFVOpenFolder")), &QAction::triggered, this, [this] {
         const QList<int> rows = selectedRows(ListViewSFV);
         if (!rows.isEmpty())
-            openLocalPath(m_summaryModel->row(rows.first()).Caption);
+            openPath(m_summaryModel->row(rows.first()).Caption);
+    });
+    connect(action(QStringLiteral("pumSFVEditFile")), &QAction::triggered, this, [this] {
+        const QList<int> rows = selectedRows(ListViewSFV);
+        if (rows.isEmpty())
+            return;
+        const SummaryRow& row = m_summaryModel->row(rows.first());
+        if (!row.SubItems[0].isEmpty())
+            editChecksumFile(row.Caption + row.SubItems[0]);
     });
     connect(action(QStringLiteral("pumSFVRemoveSelected")), &QAction::triggered, this, [this] {
         if (m_engine->Running())
@@ -639,7 +662,12 @@ void TZandelMainFrm::setupBadMissingMenu()
     connect(action(QStringLiteral("pumBMFOpenFolder1")), &QAction::triggered, this, [this] {
         const QList<int> rows = selectedRows(ListViewBMF);
         if (!rows.isEmpty())
-            openLocalPath(folderPartOf(m_badMissingModel->row(rows.first()).Caption));
+            openPath(folderPartOf(m_badMissingModel->row(rows.first()).Caption));
+    });
+    connect(action(QStringLiteral("pumBMFEditChecksumFile")), &QAction::triggered, this, [this] {
+        const QList<int> rows = selectedRows(ListViewBMF);
+        if (!rows.isEmpty())
+            editChecksumFile(m_badMissingModel->row(rows.first()).SubItems[BadMissingModel::colSFVFile - 1]);
     });
     connect(action(QStringLiteral("pumBMFRemoveSelectedFilesFromList")), &QAction::triggered, this, [this] {
         m_badMissingModel->removeSelectedRows(selectedRows(ListViewBMF));
@@ -656,6 +684,55 @@ void TZandelMainFrm::setupBadMissingMenu()
         EnableDisableBadFilesButtons();
         pumBMF->popup(ListViewBMF->viewport()->mapToGlobal(pos));
     });
+}
+
+void TZandelMainFrm::openPath(const QString& path)
+{
+    // Folders and files open with the desktop's own choice of program; the
+    // editor setting is for editing checksum files only.
+    if (!QFileInfo::exists(path)) {
+        MyMessageDlg::ask(resourceString(QStringLiteral("sPathDoesNotExist")) + QStringLiteral("\n\n") + path, mtError,
+                          mbOK, this);
+        return;
+    }
+    if (!openLocalPath(path)) {
+        MyMessageDlg::ask(resourceString(QStringLiteral("sPathCouldNotBeOpened")) + QStringLiteral("\n\n") + path,
+                          mtError, mbOK, this);
+    }
+}
+
+bool TZandelMainFrm::CheckEditFileAppPath()
+{
+    auto* editor = findChild<QLineEdit*>(QStringLiteral("edEditChecksumFileApp"));
+    if (isUsableProgram(editor->text()))
+        return true;
+    if (MyMessageDlg::ask(resourceString(QStringLiteral("sEditAppDoesNotExist")), mtConfirmation, mbOK | mbCancel,
+                          this)
+        != mrOk)
+        return false;
+    pcMain->setCurrentWidget(tsSettings);
+    pcSettings->setCurrentIndex(0);
+    editor->setFocus();
+    bCommonDialogOpen = true;
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, withoutAmpersands(resourceString(QStringLiteral("sLblEditChecksumFileApp"))),
+        QFileInfo(editor->text()).path());
+    bCommonDialogOpen = false;
+    // A choice that is no program leaves the setting as it was.
+    if (isUsableProgram(chosen))
+        editor->setText(chosen);
+    return isUsableProgram(editor->text());
+}
+
+void TZandelMainFrm::editChecksumFile(const QString& path)
+{
+    if (!CheckEditFileAppPath() || !QFileInfo(path).isFile())
+        return;
+    const QString editor = findChild<QLineEdit*>(QStringLiteral("edEditChecksumFileApp"))->text();
+    if (!QProcess::startDetached(editor, {path})) {
+        MyMessageDlg::ask(resourceString(QStringLiteral("sEditAppCouldNotStart")) + QStringLiteral("\n\n") + editor,
+                          mtError, mbOK, this);
+    }
 }
 
 void TZandelMainFrm::CreateButtons(QMenu* source, QToolBar* target)
@@ -753,6 +830,14 @@ void TZandelMainFrm::EnableDisableSFVSummaryButtons()
             item->setEnabled(false);
     }
     action(QStringLiteral("pumSFVOpenFolder"))->setEnabled(selected && folderExists);
+    bool checksumFileExists = false;
+    if (selected) {
+        const SummaryRow& row = m_summaryModel->row(selection.first());
+        checksumFileExists = !row.SubItems[0].isEmpty() && QFileInfo(row.Caption + row.SubItems[0]).isFile();
+    }
+    // The checksum file in work is not handed to an editor while it is read.
+    action(QStringLiteral("pumSFVEditFile"))
+        ->setEnabled(checksumFileExists && (idle || selection.first() != iCurSummaryRow));
     action(QStringLiteral("pumSFVReCreateChecksumFiles"))->setEnabled(rows > 0 && idle);
     action(QStringLiteral("pumSFVRemoveSelected"))->setEnabled(rows > 0 && idle);
     action(QStringLiteral("pumSFVCopyToClipboard"))->setEnabled(selected);
@@ -769,6 +854,7 @@ void TZandelMainFrm::EnableDisableBadFilesButtons()
             item->setEnabled(false);
     }
     action(QStringLiteral("pumBMFOpenFolder1"))->setEnabled(selected);
+    action(QStringLiteral("pumBMFEditChecksumFile"))->setEnabled(selected && !m_engine->Running());
     action(QStringLiteral("pumBMFRemoveSelectedFilesFromList"))->setEnabled(selected);
     action(QStringLiteral("CopyDirFileToClipboardBMF"))->setEnabled(selected);
     action(QStringLiteral("pumCopyBMFColumn"))->setEnabled(rows > 0);

@@ -142,7 +142,7 @@ void TZandelMainFrm::readOptionSettings()
     bSpNFO = ini.ReadBool(options, QStringLiteral("bSpNFO"), false);
     bAutoDeleteChecksumFiles = ini.ReadBool(options, QStringLiteral("AutoDeleteChecksumFiles"), false);
     bAutoFileName = ini.ReadBool(options, QStringLiteral("AutoFileName"), true);
-    sStartDir = ini.ReadString(options, QStringLiteral("StartDir"), QString());
+    m_engine->sStartDir = ini.ReadString(options, QStringLiteral("StartDir"), QString());
     bStartHidden = checked(this, "cbStartMinimized");
     fMinimizeToTray = checked(this, "cbMinimizeToTray");
     bCloseAfterOKCheck = checked(this, "cbCloseAfterOKCheck");
@@ -286,7 +286,7 @@ bool TZandelMainFrm::writeControlSetting(const SettingKey& key)
         return ini.WriteInteger(section, name, m_language);
     if (name == QLatin1String("StartDir")) {
         // The older shared skip list is replaced by the per-type lists.
-        return ini.EraseSection(latin(kSectionOlderSkipList)) && ini.WriteString(section, name, sStartDir);
+        return ini.EraseSection(latin(kSectionOlderSkipList)) && ini.WriteString(section, name, m_engine->sStartDir);
     }
     if (name == QLatin1String("AutoFileName"))
         return ini.WriteBool(section, name, bAutoFileName);
@@ -313,7 +313,7 @@ bool TZandelMainFrm::writeControlSetting(const SettingKey& key)
 
 void TZandelMainFrm::writeDialogIndexes(const CheckOptions& before)
 {
-    // The save dialog's filter per type is kept the moment a creation used it.
+    // The save dialog's filter per type is kept the moment a request used it.
     const CheckOptions& after = m_engine->options();
     for (std::size_t i = 0; i < checksumTypeCount; ++i) {
         if (after.DialogIndex[i] != before.DialogIndex[i])

@@ -1,13 +1,14 @@
 #!/bin/bash
 # End-to-end tests of the real program: it runs on a virtual X server with a
 # private session bus, in a temporary home, with its settings file beside a
-# copy of the program (the rule that puts it there when the folder is
-# writable is the program's own). Every wait polls for a file, a window or
-# a process, with a deadline.
+# copy of the program (a settings file standing there makes a portable
+# install). Every wait polls for a file, a window or a process, with a
+# deadline.
 #
 #   e2e.sh CASE PROGRAM
 #
-# CASE is one of: good-tree, bad-tree, hand-over, window-identity.
+# CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
+# several-folders, missing-path, window-identity.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -107,6 +108,33 @@ window_title() {
     xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p'
 }
 
+window_of_title() {
+    xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\".*/\1/p" | head -n 1
+}
+
+# While a run is active the status timer puts its progress into the
+# caption twice a second.
+run_active() {
+    case "$(window_title "$1")" in
+    Zandel\ v*\(*) return 0 ;;
+    esac
+    return 1
+}
+
+# A caption that stays the bare title longer than that means the run is over.
+idle_since=""
+run_over() {
+    local title
+    title=$(window_title "$1")
+    case "$title" in
+    Zandel\ v*\(*) idle_since=""; return 1 ;;
+    Zandel\ v*) ;;
+    *) idle_since=""; return 1 ;;
+    esac
+    [ -n "$idle_since" ] || idle_since=$(date +%s%N)
+    [ $(( ($(date +%s%N) - idle_since) / 1000000 )) -ge 1200 ]
+}
+
 # ---- Test trees ----
 
 crc32_of() {
@@ -157,19 +185,7 @@ bad-tree)
     # than that means the run is over.
     wait_until 30 have_main_window || fail "no main window"
     window=$(main_window)
-    idle_since=""
-    run_over() {
-        local title
-        title=$(window_title "$window")
-        case "$title" in
-        Zandel\ v*\(*) idle_since=""; return 1 ;;
-        Zandel\ v*) ;;
-        *) idle_since=""; return 1 ;;
-        esac
-        [ -n "$idle_since" ] || idle_since=$(date +%s%N)
-        [ $(( ($(date +%s%N) - idle_since) / 1000000 )) -ge 1200 ]
-    }
-    wait_until 30 run_over || fail "the run did not end"
+    wait_until 30 run_over "$window" || fail "the run did not end"
     kill -TERM "$pid"
     wait_exit "$pid" 15
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
@@ -195,6 +211,82 @@ hand-over)
     wait_exit "$first" 30
     [ "$status" -eq 0 ] || fail "the first instance ended with $status"
     expect_quiet first second
+    ;;
+
+busy-hand-over)
+    # A second start while the first checks: the first keeps its run, the
+    # second is told it was not heard and says so.
+    mkdir -p "$work/tree/big"
+    # A sparse file costs no disk but takes a while to hash.
+    truncate -s 3G "$work/tree/big/big.bin"
+    printf '00000000000000000000000000000000 *big.bin\n' >"$work/tree/big/big.md5"
+    make_tree
+    settings AllowMultipleInstances=0
+    start first "$work/tree/big"
+    first=$pid
+    wait_until 30 have_main_window || fail "the first instance shows no window"
+    window=$(main_window)
+    wait_until 30 run_active "$window" || fail "the first instance does not check"
+    start second "$work/tree/one"
+    second=$pid
+    wait_exit "$second" 15
+    [ "$status" -eq 1 ] || fail "the second instance ended with $status, not 1"
+    [ "$(wc -l <"$work/second.err")" -eq 1 ] || fail "the second instance did not print exactly one line"
+    grep -q 'busy' "$work/second.err" || fail "the second instance did not say the window is busy"
+    [ -s "$work/second.out" ] && fail "the second instance printed on stdout"
+    gone "$first" && fail "the first instance ended"
+    run_active "$window" || fail "the first instance's run did not go on"
+    kill -TERM "$first"
+    wait_exit "$first" 30
+    [ "$status" -eq 0 ] || fail "the first instance ended with $status after SIGTERM"
+    ;;
+
+several-folders)
+    # A file manager passes every selected folder: each one is checked.
+    make_tree
+    printf 'changed' >>"$work/tree/one/b.bin"
+    printf 'changed' >>"$work/tree/two/a.dat"
+    settings rgHandlingBadFiles=1 AllowMultipleInstances=1
+    start first "$work/tree/one" "$work/tree/two"
+    renamed() {
+        [ -e "$work/tree/one/b.bin.bad" ] && [ -e "$work/tree/two/a.dat.bad" ]
+    }
+    wait_until 30 renamed || fail "not every folder was checked"
+    wait_until 30 have_main_window || fail "no main window"
+    wait_until 30 run_over "$(main_window)" || fail "the run did not end"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    expect_quiet first
+    ;;
+
+missing-path)
+    # A path that names nothing is named in the log, which the user saves
+    # with the log's Ctrl+S and the save dialog's proposed name.
+    command -v xdotool >/dev/null || { echo "e2e: xdotool is missing" >&2; exit 77; }
+    settings AllowMultipleInstances=1
+    start first "$work/tree/no such folder"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    saved() {
+        compgen -G "$HOME/Zandel.*.log" >/dev/null
+    }
+    save_dialog_open() {
+        [ -n "$(window_of_title 'Save Log Output To A File')" ]
+    }
+    # The start timer runs 200 ms after the window shows; the row comes then.
+    sleep 1
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+s
+    wait_until 15 save_dialog_open || fail "Ctrl+S opened no save dialog"
+    xdotool windowfocus --sync "$(window_of_title 'Save Log Output To A File')"
+    xdotool key --clearmodifiers Return
+    wait_until 15 saved || fail "the log was not saved"
+    grep -qF "The Given Path Does Not Exist! $work/tree/no such folder" "$HOME"/Zandel.*.log ||
+        fail "the log does not name the missing path: $(cat "$HOME"/Zandel.*.log)"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
     ;;
 
 window-identity)

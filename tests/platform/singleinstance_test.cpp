@@ -259,6 +259,27 @@ TEST_F(SingleInstanceTest, HandsParametersToTheServingInstance)
     EXPECT_EQ(received.messages.at(1), (HandOverMessage{WM_RESTOREINSTANCE, {}}));
 }
 
+TEST_F(SingleInstanceTest, BusyInstanceAnswersBusyForTheMessagesItDrops)
+{
+    SingleInstance first(path);
+    Receiver received(first);
+    ASSERT_EQ(first.listen(), ListenResult::Listening);
+    QList<HandOverMessage> asked;
+    first.setBusyTest([&asked](const HandOverMessage& message) {
+        asked.append(message);
+        return message.code == WM_REMOTECOMMANDLINE;
+    });
+
+    SingleInstance second(path);
+    const HandOverMessage job{WM_REMOTECOMMANDLINE, {"/home/user/folder"}};
+    EXPECT_EQ(second.send(job), SendResult::Busy);
+    EXPECT_EQ(second.send({WM_RESTOREINSTANCE, {}}), SendResult::Delivered);
+    EXPECT_EQ(asked, (QList<HandOverMessage>{job, {WM_RESTOREINSTANCE, {}}}));
+    // The instance still hears of both, so it can show its window.
+    ASSERT_TRUE(received.waitForCount(2));
+    EXPECT_EQ(received.messages.first(), job);
+}
+
 TEST_F(SingleInstanceTest, SocketIsTheUsersAlone)
 {
     SingleInstance first(path);
@@ -410,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SingleInstanceGarbage, ::testing::ValuesIn(socke
 
 struct ClaimCase {
     std::string name;
-    enum Other { Nobody, Serving, StaleSocket } other;
+    enum Other { Nobody, Serving, BusyServing, StaleSocket } other;
     bool allowedToHandOver;
     bool oversized;
     StartRole expected;
@@ -425,6 +446,7 @@ void PrintTo(const ClaimCase& c, std::ostream* os)
 const ClaimCase kClaimCases[] = {
     {"FirstStartServes", ClaimCase::Nobody, true, false, StartRole::Serving, false},
     {"SecondStartHandsOver", ClaimCase::Serving, true, false, StartRole::HandedOver, true},
+    {"BusyInstanceRefusesTheSecondStart", ClaimCase::BusyServing, true, false, StartRole::Refused, true},
     {"MultipleInstancesAllowedRunsAlone", ClaimCase::Serving, false, false, StartRole::Alone, false},
     {"FirstStartWithoutHandOverServes", ClaimCase::Nobody, false, false, StartRole::Serving, false},
     {"LeftoverSocketOfADeadInstanceIsTakenOver", ClaimCase::StaleSocket, true, false, StartRole::Serving, false},
@@ -439,9 +461,11 @@ TEST_P(SingleInstanceClaim, DecidesTheRoleOfThisStart)
     const ClaimCase& c = GetParam();
     SingleInstance other(path);
     Receiver received(other);
-    if (c.other == ClaimCase::Serving) {
+    if (c.other == ClaimCase::Serving || c.other == ClaimCase::BusyServing) {
         ASSERT_EQ(other.listen(), ListenResult::Listening);
     }
+    if (c.other == ClaimCase::BusyServing)
+        other.setBusyTest([](const HandOverMessage&) { return true; });
     if (c.other == ClaimCase::StaleSocket) {
         makeStaleSocket(path);
     }

@@ -25,7 +25,8 @@ static void PrintTo(const JobDecision& d, std::ostream* os)
     static const char* const actions[] = {"None", "Check", "Create"};
     *os << "{" << actions[static_cast<int>(d.action)] << " type " << int(d.type) << " items ["
         << d.items.join(QStringLiteral(", ")).toStdString() << "] path \"" << d.path.toStdString()
-        << "\" clearSummary " << d.clearSummary << "}";
+        << "\" clearSummary " << d.clearSummary << " missing [" << d.missing.join(QStringLiteral(", ")).toStdString()
+        << "]}";
 }
 
 namespace {
@@ -54,17 +55,21 @@ PathKind fakeProbe(const QString& path)
     return tree.value(path, PathKind::Nothing);
 }
 
-JobDecision none()
+JobDecision none(QStringList missing = {})
 {
-    return {};
+    JobDecision d;
+    d.missing = std::move(missing);
+    return d;
 }
 
-JobDecision check(const char* path, bool clearSummary = false)
+// A check of items, in order; the parameters naming nothing are logged.
+JobDecision check(QStringList items, bool clearSummary = false, QStringList missing = {})
 {
     JobDecision d;
     d.action = JobAction::Check;
-    d.path = u(path);
+    d.items = std::move(items);
     d.clearSummary = clearSummary;
+    d.missing = std::move(missing);
     return d;
 }
 
@@ -100,18 +105,22 @@ const StartupCase kStartupCases[] = {
     {"NoParameters", {}, false, true, false, -1, none()},
     {"NoParametersStartHidden", {}, true, false, false, -1, none()},
     {"HiddenSwitchAloneShowsTheWindow", {u("-m")}, false, true, true, -1, none()},
-    {"StartHiddenWithExistingFolder", {u("/t/dir")}, true, false, false, -1, check("/t/dir/")},
-    {"StartHiddenWithMissingPathShowsTheWindow", {u("/t/missing")}, true, true, false, -1, none()},
+    {"StartHiddenWithExistingFolder", {u("/t/dir")}, true, false, false, -1, check({u("/t/dir")})},
+    {"StartHiddenWithMissingPathShowsTheWindow", {u("/t/missing")}, true, true, false, -1, none({u("/t/missing")})},
     {"HiddenSwitchWithAnyExistingPath", {u("-m"), u("/t/missing"), u("/t/file.sfv")}, false, false, true, -1,
-     check("/t/file.sfv")},
-    {"HiddenSwitchAfterTheFolderStillChecksIt", {u("/t/dir"), u("-m")}, false, false, true, -1, check("/t/dir/")},
-    {"LastOfSeveralPathsIsChecked", {u("/t/dir"), u("/t/file.sfv")}, false, true, false, -1, check("/t/file.sfv")},
-    {"LastPathMissingChecksNothing", {u("/t/file.sfv"), u("/t/missing")}, false, true, false, -1, none()},
-    {"BlankInsideAPathKeptWhole", {u("/t/with blank")}, false, true, false, -1, check("/t/with blank/")},
+     check({u("/t/file.sfv")}, false, {u("/t/missing")})},
+    {"HiddenSwitchAfterTheFolderStillChecksIt", {u("/t/dir"), u("-m")}, false, false, true, -1,
+     check({u("/t/dir")})},
+    {"EveryPathIsCheckedInOrder", {u("/t/dir2"), u("/t/file.sfv"), u("/t/dir")}, false, true, false, -1,
+     check({u("/t/dir2"), u("/t/file.sfv"), u("/t/dir")})},
+    {"MissingPathsAreNamedAndTheOthersChecked", {u("/t/file.sfv"), u("/t/missing"), u("/t/gone/")}, false, true,
+     false, -1, check({u("/t/file.sfv")}, false, {u("/t/missing"), u("/t/gone/")})},
+    {"OnlyMissingPathsCheckNothing", {u("/t/missing")}, false, true, false, -1, none({u("/t/missing")})},
+    {"BlankInsideAPathKeptWhole", {u("/t/with blank")}, false, true, false, -1, check({u("/t/with blank")})},
     {"QuotesInsideAPathKept", {u("/t/a \"quoted\" name.md5")}, false, true, false, -1,
-     check("/t/a \"quoted\" name.md5")},
-    {"TabInsideAPathKept", {u("/t/tab\tname.sha1")}, false, true, false, -1, check("/t/tab\tname.sha1")},
-    {"QuotedParameterIsNotUnquoted", {u("\"/t/dir\"")}, false, true, false, -1, none()},
+     check({u("/t/a \"quoted\" name.md5")})},
+    {"TabInsideAPathKept", {u("/t/tab\tname.sha1")}, false, true, false, -1, check({u("/t/tab\tname.sha1")})},
+    {"QuotedParameterIsNotUnquoted", {u("\"/t/dir\"")}, false, true, false, -1, none({u("\"/t/dir\"")})},
     {"CreateSfvForTwoFolders", {u("-CreateSFV"), u("/t/dir"), u("/t/dir2")}, false, true, false, ecsSFV,
      create(ecsSFV, {u("/t/dir"), u("/t/dir2")}, "/t/dir/")},
     {"CreateForAFileStartsInItsPath", {u("-CreateRipeMD4"), u("/t/file.sfv")}, false, true, false, ecsMD4,
@@ -124,7 +133,8 @@ const StartupCase kStartupCases[] = {
      ecsMD5, none()},
     {"RepeatedSwitchIsNoItem", {u("-CreateMD5"), u("/t/dir"), u("-CreateMD5"), u("/t/dir2")}, false, true, false,
      ecsMD5, create(ecsMD5, {u("/t/dir"), u("/t/dir2")}, "/t/dir/")},
-    {"SwitchesCompareWithCase", {u("-createsfv"), u("/t/dir")}, false, true, false, -1, check("/t/dir/")},
+    {"SwitchesCompareWithCase", {u("-createsfv"), u("/t/dir")}, false, true, false, -1,
+     check({u("/t/dir")}, false, {u("-createsfv")})},
     {"HiddenSwitchBeforeTheCreationSwitch", {u("-m"), u("-CreateSHA256"), u("/t/dir")}, false, false, true,
      ecsSHA256, create(ecsSHA256, {u("/t/dir")}, "/t/dir/")},
     {"HiddenSwitchIsNoItem", {u("-CreateHaval"), u("-m"), u("/t/dir")}, false, false, true, ecsHaval,
@@ -173,11 +183,12 @@ void PrintTo(const HandOverCase& c, std::ostream* os)
 }
 
 const HandOverCase kHandOverCases[] = {
-    {"FirstParameterIsChecked", {u("/t/dir"), u("/t/file.sfv")}, check("/t/dir/", true)},
-    {"FirstParameterMissingLeavesTheListAlone", {u("/t/missing"), u("/t/dir")}, none()},
-    {"FileIsChecked", {u("/t/file.sfv")}, check("/t/file.sfv", true)},
+    {"EveryParameterIsChecked", {u("/t/dir"), u("/t/file.sfv")}, check({u("/t/dir"), u("/t/file.sfv")}, true)},
+    {"MissingParameterIsNamed", {u("/t/missing"), u("/t/dir")}, check({u("/t/dir")}, true, {u("/t/missing")})},
+    {"OnlyMissingParametersLeaveTheListAlone", {u("/t/missing")}, none({u("/t/missing")})},
+    {"FileIsChecked", {u("/t/file.sfv")}, check({u("/t/file.sfv")}, true)},
     {"BlanksQuotesAndTabsKeptWhole", {u("/t/a \"quoted\" name.md5"), u("/t/tab\tname.sha1")},
-     check("/t/a \"quoted\" name.md5", true)},
+     check({u("/t/a \"quoted\" name.md5"), u("/t/tab\tname.sha1")}, true)},
     {"SwitchFirstCreatesForTheFolder", {u("-CreateSFV"), u("/t/dir")},
      create(ecsSFV, {u("/t/dir")}, "/t/dir/", true)},
     {"SwitchLastDoesNothing", {u("/t/dir"), u("-CreateSFV")}, none()},
@@ -186,8 +197,8 @@ const HandOverCase kHandOverCases[] = {
     {"FirstSwitchFoundDecides", {u("-CreateSHA1"), u("/t/dir"), u("-CreateMD5"), u("/t/dir2")},
      create(ecsSHA1, {u("/t/dir2")}, "/t/dir2/", true)},
     {"CreationForAFileDoesNothing", {u("-CreateSFV"), u("/t/file.sfv")}, none()},
-    {"CreationForAMissingFolderDoesNothing", {u("-CreateSFV"), u("/t/missing")}, none()},
-    {"HiddenSwitchIsNoParameter", {u("-m"), u("/t/dir")}, check("/t/dir/", true)},
+    {"CreationForAMissingFolderNamesIt", {u("-CreateSFV"), u("/t/missing")}, none({u("/t/missing")})},
+    {"HiddenSwitchIsNoParameter", {u("-m"), u("/t/dir")}, check({u("/t/dir")}, true)},
     {"HiddenSwitchAloneDoesNothing", {u("-m")}, none()},
     {"HiddenSwitchLastStillLetsTheCreationRun", {u("-CreateSFV"), u("/t/dir"), u("-m")},
      create(ecsSFV, {u("/t/dir")}, "/t/dir/", true)},

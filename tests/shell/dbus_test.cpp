@@ -1,6 +1,6 @@
 // Tests of what the program says and asks on D-Bus. They need a session
-// bus of their own: ctest runs them under dbus-run-session, and without a
-// bus they are skipped. The login manager is played by a small fake
+// bus of their own: ctest runs them under dbus-run-session; run by hand
+// without a bus they are skipped. The login manager is played by a small fake
 // service on that session bus.
 
 #include "runrig.h"
@@ -30,9 +30,19 @@ bool haveSessionBus()
     return QDBusConnection::sessionBus().isConnected();
 }
 
+// Under dbus-run-session the bus must be there: a test that cannot reach it
+// fails rather than skip, so a broken set-up never passes unnoticed.
+bool sessionBusRequired()
+{
+    return qEnvironmentVariableIsSet("ZANDEL_REQUIRE_SESSION_BUS");
+}
+
 #define SKIP_WITHOUT_SESSION_BUS()                                                                       \
-    if (!haveSessionBus())                                                                               \
-    GTEST_SKIP() << "no D-Bus session bus; ctest runs these tests under dbus-run-session"
+    if (!haveSessionBus()) {                                                                             \
+        if (sessionBusRequired())                                                                        \
+            FAIL() << "no D-Bus session bus under dbus-run-session";                                     \
+        GTEST_SKIP() << "no D-Bus session bus; ctest runs these tests under dbus-run-session";           \
+    }
 
 // A connection of its own for each listener or fake, closed with it, so no
 // signal of an earlier test is still queued for a later one.

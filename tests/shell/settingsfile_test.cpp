@@ -203,8 +203,11 @@ TEST_P(IniLocationTest, ChoosesSettingsFile)
 }
 
 const LocationCase kLocationCases[] = {
-    {"BesideWritableProgram", "zandel", true, nullptr, false, "bin/zandel.ini"},
-    {"ProgramExtensionReplaced", "zandel.bin", true, nullptr, false, "bin/zandel.ini"},
+    {"NoFileBesideProgramUsesConfigFolder", "zandel", true, nullptr, false, "config/Zandel/zandel.ini"},
+    {"FileBesideProgramIsAPortableInstall", "zandel", true, "[Options]\nedSpC=*.md5\n", false, "bin/zandel.ini"},
+    {"EmptyFileBesideProgramCounts", "zandel", true, "", false, "bin/zandel.ini"},
+    {"ProgramExtensionReplaced", "zandel.bin", true, "[Options]\n", false, "bin/zandel.ini"},
+    {"ConfigFileNamedAfterTheProgram", "zandel.bin", true, nullptr, false, "config/Zandel/zandel.ini"},
     {"BesideWithDefaultLocationWord", "zandel", true, "[Zandel]\nIniLocation=%$PROGRAMFOLDER\n", false,
      "bin/zandel.ini"},
     {"AppDataWordMovesToConfigFolder", "zandel", true, "[Zandel]\nIniLocation=%APPDATA%\n", false,

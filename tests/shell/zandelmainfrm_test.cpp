@@ -7,6 +7,7 @@
 #include "dialogdriver.h"
 #include "inifile.h"
 #include "mymessagedlg.h"
+#include "progressdisplay.h"
 #include "progresslogmodel.h"
 #include "rowwriters.h"
 #include "runstatecontroller.h"
@@ -20,13 +21,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -81,7 +85,7 @@ protected:
     }
 
     QString path(const QString& rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
-    QString iniPath() const { return path(u("program/zandel.ini")); }
+    QString iniPath() const { return path(u("config/Zandel/zandel.ini")); }
 
     void write(const QString& rel, const QByteArray& content) const
     {
@@ -170,6 +174,19 @@ protected:
         delete mime;
     }
 
+    static QString messageOf(QDialog* dialog)
+    {
+        const auto* label = dialog->findChild<QLabel*>(u("Message"));
+        return label ? label->text() : QString();
+    }
+
+    void selectRow(const char* viewName, int row) const
+    {
+        auto* view = child<QTreeView>(viewName);
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<TZandelMainFrm> m_window;
 };
@@ -212,7 +229,7 @@ const char kChangedSettings[] =
 
 TEST_F(WindowTest, RestoresControlsFromTheSettingsFile)
 {
-    write(u("program/zandel.ini"), kChangedSettings);
+    write(u("config/Zandel/zandel.ini"), kChangedSettings);
     TZandelMainFrm& window = open();
 
     EXPECT_FALSE(child<QCheckBox>("cbAutoCheck")->isChecked());
@@ -261,7 +278,7 @@ TEST_F(WindowTest, RestoresControlsFromTheSettingsFile)
 
 TEST_F(WindowTest, WritesEverySettingBackUnchanged)
 {
-    write(u("program/zandel.ini"), kChangedSettings);
+    write(u("config/Zandel/zandel.ini"), kChangedSettings);
     const TIniFile before(iniPath());
     open();
     closeWindow();
@@ -295,7 +312,7 @@ TEST_F(WindowTest, FirstCloseWritesEveryKeyOfTheCloseList)
 
 TEST_F(WindowTest, OlderSharedSkipListIsReadAndReplacedAtClose)
 {
-    write(u("program/zandel.ini"), "[SkipList]\nItems=2\nItem0=.nfo\nItem1=/sample/\n");
+    write(u("config/Zandel/zandel.ini"), "[SkipList]\nItems=2\nItem0=.nfo\nItem1=/sample/\n");
     open();
     for (const tCHType& type : aCHTypes)
         EXPECT_EQ(type.slSkiplist, QStringList({u(".nfo"), u("/sample/")})) << type.sExtension.toStdString();
@@ -307,7 +324,7 @@ TEST_F(WindowTest, OlderSharedSkipListIsReadAndReplacedAtClose)
 
 TEST_F(WindowTest, StartPageComesFromTheStoredIndexUnlessFixed)
 {
-    write(u("program/zandel.ini"), "[Options]\nActivePageIndex=1\n");
+    write(u("config/Zandel/zandel.ini"), "[Options]\nActivePageIndex=1\n");
     open();
     EXPECT_EQ(child<QTabWidget>("pcMain")->currentWidget(), child<QWidget>("tsSFV"));
     closeWindow();
@@ -576,7 +593,7 @@ TEST_F(WindowTest, SecondStartHandsOverOnlyToASingleInstance)
     for (const Case& c : {Case{"[Options]\nAllowMultipleInstances=1\n", false},
                           Case{"[Options]\nAllowMultipleInstances=0\n", true}}) {
         SCOPED_TRACE(c.settings);
-        write(u("program/zandel.ini"), c.settings);
+        write(u("config/Zandel/zandel.ini"), c.settings);
         TZandelMainFrm& window = open();
         window.handOverReceived(WM_REMOTECOMMANDLINE, {QFile::encodeName(tree)});
         if (c.checked) {
@@ -649,7 +666,7 @@ TEST_F(WindowTest, DropsAreRefusedWhileARunIsActive)
 
 TEST_F(WindowTest, CtrlDropOfOneFolderCreatesAnSfvFile)
 {
-    write(u("program/zandel.ini"), "[Options]\nAlwaysPromptForFilename=0\n");
+    write(u("config/Zandel/zandel.ini"), "[Options]\nAlwaysPromptForFilename=0\n");
     write(u("new/a.txt"), "hello\n");
     open();
     drop({path(u("new"))}, Qt::ControlModifier);
@@ -680,4 +697,233 @@ TEST_F(WindowTest, DropOnASettingsListBoxAddsTheItem)
     closeWindow();
 }
 
+// Stands in for the desktop's opener of local files.
+class UrlOpener : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// ---- Where the settings live ----
+
+TEST_F(WindowTest, SettingsLiveInTheConfigFolderUnlessAFileStandsBesideTheProgram)
+{
+    open();
+    EXPECT_TRUE(child<QLabel>("lblIniLoc")->text().endsWith(iniPath()));
+    closeWindow();
+    EXPECT_TRUE(QFileInfo::exists(iniPath()));
+    EXPECT_FALSE(QFileInfo::exists(path(u("program/zandel.ini"))));
+
+    // A portable install keeps its settings beside the program.
+    write(u("program/zandel.ini"), "[Options]\nedSpC=*.md5\n");
+    open();
+    EXPECT_TRUE(child<QLabel>("lblIniLoc")->text().endsWith(path(u("program/zandel.ini"))));
+    EXPECT_EQ(child<QLineEdit>("edSpC")->text(), u("*.md5"));
+    closeWindow();
+    EXPECT_TRUE(TIniFile(path(u("program/zandel.ini"))).ValueExists(u("Options"), u("StartDir")));
+}
+
+// ---- Parameters of a start ----
+
+TEST_F(WindowTest, EveryCommandLinePathIsCheckedInOneRunAndAMissingOneIsNamed)
+{
+    const QString first = goodTree(u("one"));
+    const QString second = goodTree(u("two"));
+    const QString missing = path(u("not-there"));
+    TZandelMainFrm& window = open({first, missing, second});
+    ASSERT_TRUE(waitForTotals());
+    EXPECT_EQ(logTexts().first(), u("The Given Path Does Not Exist! ") + missing);
+    EXPECT_EQ(window.progressLogModel().row(0).image, eliError);
+    EXPECT_EQ(logTexts().filter(u("Result (Total)")).size(), 1);
+    EXPECT_TRUE(logHasRowStartingWith(u("- OK - Result (Total): 4 GOOD file(s)")));
+    ASSERT_EQ(window.summaryModel().rowCount(), 2);
+    EXPECT_EQ(window.summaryModel().row(0).Caption, first + u'/');
+    EXPECT_EQ(window.summaryModel().row(1).Caption, second + u'/');
+    closeWindow();
+}
+
+TEST_F(WindowTest, AMissingPathAloneIsLoggedAndTheLogCanBeSaved)
+{
+    const QString missing = path(u("not-there"));
+    TZandelMainFrm& window = open({missing});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !logTexts().isEmpty(); }, 5000));
+    EXPECT_EQ(logTexts(), QStringList{u("The Given Path Does Not Exist! ") + missing});
+    EXPECT_EQ(window.progressLogModel().row(0).path, missing);
+    EXPECT_TRUE(window.findChild<QAction*>(u("SaveLog1"))->isEnabled());
+    closeWindow();
+}
+
+TEST_F(WindowTest, HandOverChecksEveryPathAndIsRefusedWhileBusy)
+{
+    const QString first = goodTree(u("one"));
+    const QString second = goodTree(u("two"));
+    write(u("config/Zandel/zandel.ini"), "[Options]\nAllowMultipleInstances=0\n");
+    TZandelMainFrm& window = open();
+    EXPECT_FALSE(window.refusesRemoteCommandLine());
+    window.SetRunning(true);
+    EXPECT_TRUE(window.refusesRemoteCommandLine());
+    window.SetRunning(false);
+
+    const QString missing = path(u("not-there"));
+    window.handOverReceived(WM_REMOTECOMMANDLINE,
+                            {QFile::encodeName(missing), QFile::encodeName(first), QFile::encodeName(second)});
+    ASSERT_TRUE(waitForTotals());
+    EXPECT_TRUE(logTexts().contains(u("The Given Path Does Not Exist! ") + missing));
+    EXPECT_TRUE(logHasRowStartingWith(u("- OK - Result (Total): 4 GOOD file(s)")));
+    EXPECT_EQ(window.summaryModel().rowCount(), 2);
+    closeWindow();
+}
+
+// ---- Commands of the lists ----
+
+TEST_F(WindowTest, ClearTheLastCheckAlsoClearsTheTotalsAndWorksFromEveryPage)
+{
+    TZandelMainFrm& window = open({goodTree(u("tree"))});
+    ASSERT_TRUE(waitForTotals());
+    ProgressDisplay& display = window.progressDisplay();
+    window.engine().UpdateStatusbar();
+    ASSERT_EQ(display.detailsPanel(1)->text().trimmed(), u("GOOD: 2"));
+
+    // An edit box keeps its keys, even those it does not use itself.
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSettings"));
+    auto* edit = child<QLineEdit>("edEditChecksumFileApp");
+    QApplication::setActiveWindow(m_window.get());
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 2000));
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_FALSE(logTexts().isEmpty());
+
+    // The log's Ctrl+U from the summary page.
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSFV"));
+    QTest::keyClick(child<QTreeView>("ListViewSFV"), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(logTexts().isEmpty());
+    EXPECT_EQ(window.summaryModel().rowCount(), 0);
+    EXPECT_EQ(RunResults.iaFileLen, 0);
+    EXPECT_TRUE(RunResults.Content.empty());
+    EXPECT_EQ(ChecksumFileCount, 0);
+    EXPECT_EQ(display.detailsPanel(0)->text().trimmed(), u("SFV 0/0"));
+    EXPECT_EQ(display.detailsPanel(1)->text().trimmed(), u("GOOD: 0"));
+    closeWindow();
+}
+
+TEST_F(WindowTest, OpenSelectedEntrysFolderUsesTheDesktopAndReportsFailures)
+{
+    const QString tree = goodTree(u("tree"));
+    TZandelMainFrm& window = open({tree});
+    ASSERT_TRUE(waitForTotals());
+    selectRow("ListViewSFV", 0);
+    QAction* openFolder = window.findChild<QAction*>(u("pumSFVOpenFolder"));
+    ASSERT_NE(openFolder, nullptr);
+
+    // This platform opens nothing: the user is told.
+    answerNextDialog([](QDialog* dialog) {
+        EXPECT_TRUE(messageOf(dialog).startsWith(u("The Given Path Could Not Be Opened!\n\n")));
+        clickButton(dialog, u("OK"));
+    });
+    openFolder->trigger();
+
+    // Where the desktop opens it, the folder itself is handed over.
+    UrlOpener opener;
+    QDesktopServices::setUrlHandler(u("file"), &opener, "open");
+    openFolder->trigger();
+    QDesktopServices::unsetUrlHandler(u("file"));
+    EXPECT_EQ(opener.urls, QList<QUrl>{QUrl::fromLocalFile(tree + u'/')});
+
+    // A folder gone since the check.
+    QDir(tree).removeRecursively();
+    answerNextDialog([tree](QDialog* dialog) {
+        EXPECT_EQ(messageOf(dialog), u("The Given Path Does Not Exist!\n\n") + tree + u'/');
+        clickButton(dialog, u("OK"));
+    });
+    openFolder->trigger();
+    closeWindow();
+}
+
+TEST_F(WindowTest, EditSelectedEntrysChecksumFileNeedsAnExecutableEditor)
+{
+    const QString tree = goodTree(u("tree"));
+    write(u("config/Zandel/zandel.ini"), "[Options]\nsEditChecksumFileApp=" + QFile::encodeName(path(u("no-editor"))) + "\n");
+    TZandelMainFrm& window = open({tree});
+    ASSERT_TRUE(waitForTotals());
+    selectRow("ListViewSFV", 0);
+    QAction* edit = window.findChild<QAction*>(u("pumSFVEditFile"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isEnabled());
+
+    // No program at the path: asked whether to configure it.
+    answerNextDialog([](QDialog* dialog) {
+        EXPECT_TRUE(messageOf(dialog).startsWith(u("The Path To The \"Edit File\"-Application Doesn't Exist!")));
+        clickButton(dialog, u("Cancel"));
+    });
+    edit->trigger();
+
+    // A file that is not executable is no editor either.
+    write(u("no-editor"), "#!/bin/sh\n");
+    answerNextDialog([](QDialog* dialog) { clickButton(dialog, u("Cancel")); });
+    edit->trigger();
+
+    // A real one is started with the checksum file.
+    write(u("editor.sh"), "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\n");
+    QFile::setPermissions(path(u("editor.sh")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    child<QLineEdit>("edEditChecksumFileApp")->setText(path(u("editor.sh")));
+    edit->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(path(u("editor.sh.arg"))).size() > 0; }, 5000));
+    QFile arg(path(u("editor.sh.arg")));
+    ASSERT_TRUE(arg.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(arg.readAll()), tree + u("/files.sfv"));
+    closeWindow();
+}
+
+// ---- The start folder and the save dialog's filter ----
+
+TEST_F(WindowTest, ReCreateKeepsTheFilterIndexAndTheStartFolderFollowsIt)
+{
+    const QString one = goodTree(u("one"));
+    const QString two = goodTree(u("two"));
+    write(u("config/Zandel/zandel.ini"), "[Options]\nStartDir=/srv\nAlwaysPromptForFilename=1\n");
+    TZandelMainFrm& window = open();
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSFV"));
+    drop({one, two});
+    ASSERT_EQ(window.summaryModel().rowCount(), 2);
+
+    // Both save dialogs are answered with the second filter, "crc files".
+    int answered = 0;
+    std::function<void(QDialog*)> takeAllFiles = [&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectNameFilter(files->nameFilters().value(1));
+        dialog->accept();
+        if (++answered < 2)
+            answerNextDialog(takeAllFiles);
+    };
+    answerNextDialog(takeAllFiles);
+    window.findChild<QAction*>(u("miCreateSFV"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    EXPECT_EQ(answered, 2);
+    EXPECT_TRUE(QFileInfo::exists(path(u("one/one.crc"))));
+    EXPECT_TRUE(QFileInfo::exists(path(u("two/two.crc"))));
+    EXPECT_EQ(TIniFile(iniPath()).ReadString(u(".sfv"), u("DialogIndex"), QString()), u("2"));
+    closeWindow();
+    EXPECT_EQ(TIniFile(iniPath()).ReadString(u("Options"), u("StartDir"), QString()), two + u'/');
+}
+
+TEST_F(WindowTest, HandedOverCreationMovesTheStartFolder)
+{
+    const QString tree = goodTree(u("tree"));
+    write(u("config/Zandel/zandel.ini"),
+          "[Options]\nAllowMultipleInstances=0\nStartDir=/srv\nAlwaysPromptForFilename=0\n");
+    TZandelMainFrm& window = open();
+    window.handOverReceived(WM_REMOTECOMMANDLINE, {"-CreateSFV", QFile::encodeName(tree)});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(path(u("tree/tree.sfv"))); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    closeWindow();
+    EXPECT_EQ(TIniFile(iniPath()).ReadString(u("Options"), u("StartDir"), QString()), tree + u'/');
+}
+
 }  // namespace
+
+#include "zandelmainfrm_test.moc"
