@@ -122,25 +122,16 @@ int MyStringListIndexOf(const QStringList& MyStringList, const QString& s, bool 
     return -1;
 }
 
-namespace {
-
-QString asciiLower(const QString& s)
+QString foldedFileName(const QString& name)
 {
-    QString out = s;
-    for (QChar& c : out) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
+    return name.toCaseFolded();
 }
-
-}  // namespace
 
 bool FileNameInChecksumEntries(const QString& s)
 {
-    const QString needle = asciiLower(s);
+    const QString needle = foldedFileName(s);
     for (const tCSEntry& entry : aCSEntries) {
-        if (asciiLower(entry.sFilename).contains(needle))
+        if (foldedFileName(entry.sFilename).contains(needle))
             return true;
     }
     return false;

@@ -30,8 +30,15 @@ QString ZeroPadNumber(int number, int max);
 // otherwise the first index whose text equals s ignoring case. -1 when absent.
 int MyStringListIndexOf(const QStringList& MyStringList, const QString& s, bool sorted);
 
-// Whether s, lower-cased, occurs within the lower-cased file name of an
-// entry of aCSEntries (ASCII letters are lowered).
+// A file name in the form in which names compare ignoring letter case, by
+// Unicode case folding. Finding a listed file under another case and
+// asking whether a file is listed both go through it, so a file the check
+// would take up for an entry always counts as listed.
+QString foldedFileName(const QString& name);
+
+// Whether s occurs within the file name of an entry of aCSEntries, both
+// case-folded (foldedFileName). Deliberately loose: a file whose name a
+// listed name merely contains is spared as well.
 bool FileNameInChecksumEntries(const QString& s);
 
 // Records entry FNIndex of aCSEntries in result entry iMyIndex as skipped,

@@ -4,18 +4,23 @@
 #include "checksumtypes.h"
 #include "runresults.h"
 
+#include "filestamp.h"
 #include "readahead.h"
 #include "runcontrol.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class AutoDeleteList;
 class AutoDeleteSink;
@@ -145,9 +150,13 @@ public:
     void SetLastError(const std::string& Value) override;
     void ProcessMessages() override;
     void Sleep(unsigned milliseconds) override;
+    void fileOpened(const std::string& Filename, const FileStamp& stamp) override;
 
 private:
     class RunSink;
+
+    // A file as the file system knows it: device and inode.
+    using FileKey = std::pair<std::uint64_t, std::uint64_t>;
 
     // What the walk of one GetSFVfiles call reads from its driver.
     struct WalkState {
@@ -157,14 +166,47 @@ private:
         bool bOnlyCheckExistance = false;
         bool rowRecheck = false;  // a summary row is being rechecked
         std::set<std::pair<std::uint64_t, std::uint64_t>> visited;
+        // The real path of the folder the user asked to check, or of the
+        // folder of the checksum file asked for: nothing outside it is
+        // walked or changed.
+        QString requestedRoot;
+        QStringList skippedLinks;  // folder links the counting pass left out
     };
 
-    // The checksum file in work: its canonical folder and which failures
-    // were established by a real comparison against a well-formed value.
+    // The files a run has met so far, over all its checksum files.
+    struct RunFiles {
+        std::set<FileKey> takenUp;        // an entry hashed or found it
+        std::set<FileKey> verifiedGood;   // an entry found its checksum right
+        std::set<FileKey> checksumFiles;  // it is a checksum file of the run
+    };
+
+    // How the entries of the checksum file in work name their files.
+    struct ListedNames {
+        // For every existing file an entry names exactly, the last such entry.
+        std::map<FileKey, int> exactly;
+        // How many entries not found under their exact names list each
+        // path, case-folded: those would look for a stand-in.
+        QHash<QString, int> foldedCount;
+    };
+
+    // The checksum file in work: its canonical folder (empty when nothing
+    // in it may be changed) and which failures were established by a real
+    // comparison against a well-formed value.
     struct ChecksumFileFacts {
         QString canonicalRoot;
-        int verifiedBad = 0;
+        // Each bad file so established, with the file as it was hashed.
+        std::vector<std::pair<QString, FileStamp>> verifiedBad;
         int wellFormedMissing = 0;
+        // Made when first needed.
+        std::optional<ListedNames> listedNames;
+    };
+
+    // Where a listed entry was found.
+    struct ListedFile {
+        QString path;
+        bool exists = false;  // something that is not a folder, links followed
+        qint64 size = 0;      // as FileSizeByName gives it
+        FileKey key;
     };
 
     qint64 tick();
@@ -177,6 +219,8 @@ private:
     // Walk and driver.
     void ScanFolderForChecksumFiles(const QString& folder, bool bCountOnly, bool bReCheck);
     void pauseNowWait();
+    // A folder link that leads outside the folder asked for is not walked.
+    void reportSkippedLink(const QString& folder);
     // A stop the user or a setting asked for (Cancel, or a failed file with
     // the folder or the whole run to be given up): the outcome becomes a
     // warning and the stop's note joins the warnings. False when none was.
@@ -194,19 +238,31 @@ private:
     // follow file `current` of `count`; `next` is the first not announced
     // yet, and pathOf gives an empty text for one that will not be hashed.
     void announceUpcoming(int current, int count, int& next, const std::function<QString(int)>& pathOf);
-    // The path of a listed entry, whether a file is there and its size as
-    // FileSizeByName gives it, from one look-up.
-    QString resolveListedPath(const QString& MyFolder, const tCSEntry& entry, bool& exists, qint64& size) const;
+    // The file entry `index` of aCSEntries names, from one look-up when
+    // it is there under its exact name.
+    ListedFile resolveListedPath(const QString& MyFolder, int index);
+    // Whether an entry other than `index` names the file exactly, or an
+    // entry of this run took it up already: then it cannot stand in for
+    // entry `index` under another letter case.
+    bool claimedByOtherEntry(const FileKey& key, int index);
+    const ListedNames& listedNames();
     static qint64 sizeFromStat(const QString& Filename, const struct stat& st);
     void countSpecialFiles(const QString& MyFolder, tFREntry& entry);
     void finishChecksumFile(const QString& MyFolder, int index, bool bScanCheckSumFilesOnly);
 
     // Actions after a check.
-    void handleBadFile(const QString& path, const tCSEntry& listed, bool compared);
+    void handleBadFile(const QString& path, int index, bool compared);
+    // Why the bad file at path, hashed as `hashed`, must be left as it is;
+    // empty when it may be renamed, trashed or counted against its folder.
+    QString badFileRefusal(const QString& path, const std::optional<FileStamp>& hashed) const;
     void renameBadFile(const QString& path);
     void deleteBadFile(const QString& path);
     void fileCountWarning(tFREntry& entry);
     void createOKMarker(const tFREntry& entry);
+    // Whether an entry of the checksum file in work lists the file at path
+    // (FileNameInChecksumEntries), or it is a file or checksum file that
+    // this run took up.
+    bool listedInThisRun(const QString& path) const;
     void autoDeleteInFolder(const QString& MyFolder, int& iDeleted);
 
     // Creation.
@@ -244,9 +300,11 @@ private:
 
     std::string m_hashedFile;  // the file in work of a whole-file routine, and its size
     qint64 m_hashedFileSize = 0;
+    std::optional<FileStamp> m_hashedStamp;  // that file as the routine opened it
     std::unique_ptr<ReadAhead> m_readAhead;
 
     bool m_countingDown = false;
     WalkState m_walk;
+    RunFiles m_runFiles;
     ChecksumFileFacts m_facts;
 };

@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,31 +50,36 @@ bool markerInsideTree(const QString& path, const QString& folder, const QString&
     }
     if (ancestor == cleanPath)
         return isInsideFolderTree(cleanPath, canonicalRoot);
-    const QString canonicalAncestor = canonicalFolder(ancestor);
-    return !canonicalAncestor.isEmpty()
-           && (canonicalAncestor == canonicalRoot || canonicalAncestor.startsWith(canonicalRoot + u'/'));
+    return liesInOrBelow(canonicalFolder(ancestor), canonicalRoot);
 }
 
 }  // namespace
 
-void CheckEngine::handleBadFile(const QString& path, const tCSEntry& listed, bool compared)
+void CheckEngine::handleBadFile(const QString& path, int index, bool compared)
 {
     const int mode = m_options.rgHandlingBadFiles;
     if (mode != 1 && mode != 2)
         return;
+    const tCSEntry& listed = aCSEntries[static_cast<std::size_t>(index)];
     // A bad verdict from a file that could not be read, or from a line whose
     // checksum is malformed, says nothing about the file's content.
     QString refusal;
-    if (!compared)
+    if (!compared) {
         refusal = QStringLiteral("Left Corrupt File As It Is, Since Its Checksum Could Not Be Calculated: %1").arg(path);
-    else if (!isWellFormedDigest(fbyType, listed.sCRC))
+    } else if (!isWellFormedDigest(fbyType, listed.sCRC)) {
         refusal = QStringLiteral("Left Corrupt File As It Is, Since Its Expected Checksum Is No Valid %1 Value: %2")
                       .arg(aCHTypes[fbyType].sDescription, path);
-    else if (pathKind(path) != PathKind::RegularFile)
-        refusal = QStringLiteral("Left Corrupt File As It Is, Since It Is No Regular File: %1").arg(path);
-    else if (!isInsideFolderTree(path, m_facts.canonicalRoot))
-        refusal = QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: %1")
-                      .arg(path);
+    } else if (m_hashedStamp) {
+        // Lines are checked in sorted order: a later line that names the
+        // same file may well be the right one.
+        const std::map<FileKey, int>& named = listedNames().exactly;
+        const auto it = named.find(FileKey(m_hashedStamp->device, m_hashedStamp->inode));
+        if (it != named.end() && it->second > index)
+            refusal = QStringLiteral("Left Corrupt File As It Is, Since A Later Line Of Its Checksum File Lists It Too: %1")
+                          .arg(path);
+    }
+    if (refusal.isEmpty())
+        refusal = badFileRefusal(path, m_hashedStamp);
     if (!refusal.isEmpty()) {
         memo(refusal, path, eliWarning);
         return;
@@ -82,6 +88,25 @@ void CheckEngine::handleBadFile(const QString& path, const tCSEntry& listed, boo
         renameBadFile(path);
     else
         deleteBadFile(path);
+}
+
+QString CheckEngine::badFileRefusal(const QString& path, const std::optional<FileStamp>& hashed) const
+{
+    struct stat st {};
+    if (::lstat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Is No Regular File: %1").arg(path);
+    if (!isInsideFolderTree(path, m_facts.canonicalRoot))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: %1")
+            .arg(path);
+    const FileKey key(st.st_dev, st.st_ino);
+    if (m_runFiles.checksumFiles.count(key) > 0)
+        return QStringLiteral("Left Corrupt File As It Is, Since It Is A Checksum File Of This Check: %1").arg(path);
+    if (m_runFiles.verifiedGood.count(key) > 0)
+        return QStringLiteral("Left Corrupt File As It Is, Since Another Line Of This Check Found It Good: %1").arg(path);
+    // Last, so that as little time as possible passes before the action.
+    if (!hashed || !(*hashed == FileStamp::of(st)))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Changed During The Check: %1").arg(path);
+    return QString();
 }
 
 void CheckEngine::renameBadFile(const QString& path)
@@ -156,6 +181,17 @@ QString CheckEngine::fGetFolderName(int _idx) const
     return folderPart(entry.sSFVFilename) + name;
 }
 
+bool CheckEngine::listedInThisRun(const QString& path) const
+{
+    if (FileNameInChecksumEntries(path.mid(path.lastIndexOf(u'/') + 1)))
+        return true;
+    struct stat st {};
+    if (::stat(nativePath(path).c_str(), &st) != 0)
+        return false;
+    const FileKey key(st.st_dev, st.st_ino);
+    return m_runFiles.takenUp.count(key) > 0 || m_runFiles.checksumFiles.count(key) > 0;
+}
+
 void CheckEngine::createOKMarker(const tFREntry& entry)
 {
     if (!m_options.cbFolderOKCreation || m_options.edFolderOKCreation.isEmpty() || entry.iOKFiles <= 0
@@ -182,6 +218,14 @@ void CheckEngine::createOKMarker(const tFREntry& entry)
         if (kind == PathKind::RegularFile) {
             if (!isEmptyRegularFile(target)) {
                 refuse();
+                return;
+            }
+            // An empty file may be the marker of the other kind, left by an
+            // earlier check, but never one that a checksum file lists.
+            if (listedInThisRun(target)) {
+                memo(QStringLiteral("The OK Marker %1 Was Not Made, Since A Checksum File Lists A File Of That Name!")
+                         .arg(marker),
+                     marker, eliWarning);
                 return;
             }
             ::unlink(nativePath(target).c_str());
@@ -227,8 +271,17 @@ void CheckEngine::DeleteBadMissingFolder(int idx, const QString& sFolder)
     }
 
     // The whole folder goes only for failures that a valid checksum
-    // established, and only when it is the checksum file's own, real folder.
-    const bool established = (byBad && m_facts.verifiedBad > 0) || (byMissing && m_facts.wellFormedMissing > 0);
+    // established, on bad files that no other line of the run found good
+    // and that are still what was hashed, and only when it is the checksum
+    // file's own, real folder.
+    const auto establishedBad = [this] {
+        for (const auto& [path, hashed] : m_facts.verifiedBad) {
+            if (badFileRefusal(path, hashed).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    const bool established = (byMissing && m_facts.wellFormedMissing > 0) || (byBad && establishedBad());
     QString refusal;
     if (!established)
         refusal = QStringLiteral("Left Folder As It Is, Since No Valid Checksum Established Its Failures: %1");

@@ -136,6 +136,12 @@ void CheckEngine::SetLastError(const std::string& Value)
     SetLastError(QString::fromLocal8Bit(Value.data(), static_cast<qsizetype>(Value.size())));
 }
 
+void CheckEngine::fileOpened(const std::string& Filename, const FileStamp& stamp)
+{
+    if (Filename == m_hashedFile)
+        m_hashedStamp = stamp;
+}
+
 void CheckEngine::ProcessMessages()
 {
     m_host.ProcessMessages();

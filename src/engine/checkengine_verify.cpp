@@ -34,16 +34,18 @@ bool pathExists(const QString& path)
     return ::stat(nativePath(path).c_str(), &st) == 0;
 }
 
-// The one entry of folder whose name equals name ignoring case, when there
-// is exactly one.
-QString uniqueCaseInsensitiveMatch(const QString& folder, const QString& name)
+// The one entry of folder whose name equals name ignoring case
+// (foldedFileName) and that usable lets stand in, when there is exactly one.
+QString uniqueCaseInsensitiveMatch(const QString& folder, const QString& name,
+                                   const std::function<bool(const FolderEntry&)>& usable)
 {
     const std::optional<std::vector<FolderEntry>> entries = listFolder(folder, true);
     if (!entries)
         return QString();
+    const QString folded = foldedFileName(name);
     QString found;
     for (const FolderEntry& entry : *entries) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (foldedFileName(entry.name) == folded && usable(entry)) {
             if (!found.isNull())
                 return QString();
             found = entry.name;
@@ -75,35 +77,77 @@ QString fileNameOf(const QString& path)
 
 }  // namespace
 
-QString CheckEngine::resolveListedPath(const QString& MyFolder, const tCSEntry& entry, bool& exists,
-                                       qint64& size) const
+CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, int index)
 {
-    const auto found = [&](const QString& path) {
+    const tCSEntry& entry = aCSEntries[static_cast<std::size_t>(index)];
+    ListedFile file;
+    const auto look = [&file, this](const QString& path) {
         struct stat st {};
         const bool there = ::stat(nativePath(path).c_str(), &st) == 0;
-        exists = there && !S_ISDIR(st.st_mode);
-        size = exists ? sizeFromStat(path, st) : 0;
+        file.path = path;
+        file.exists = there && !S_ISDIR(st.st_mode);
+        file.size = file.exists ? sizeFromStat(path, st) : 0;
+        file.key = there ? FileKey(st.st_dev, st.st_ino) : FileKey();
         return there;
     };
     const QString exact = withSlash(entry.sDirname) + entry.sFilename;
-    if (found(exact) || !entry.sDirname.startsWith(MyFolder))
-        return exact;
+    if (look(exact) || !entry.sDirname.startsWith(MyFolder))
+        return file;
+    const ListedFile notFound = file;
     // Names in checksum files made on systems that ignore letter case may
-    // differ in case from the files; a unique match ignoring case stands in.
+    // differ in case from the files; a unique match ignoring case stands
+    // in. A file with an entry of its own is never taken for another one:
+    // hashed against the other entry's checksum, a good file would be
+    // reported bad. Nor is one that several entries would look for.
+    if (listedNames().foldedCount.value(foldedFileName(exact)) > 1)
+        return notFound;
     QString resolved = MyFolder;
     const QStringList parts = (entry.sDirname.mid(MyFolder.size()) + entry.sFilename).split(u'/', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        const QString& part = parts[k];
         QString next = withSlash(resolved) + part;
         if (part != QStringLiteral(".") && part != QStringLiteral("..") && !pathExists(next)) {
-            const QString match = uniqueCaseInsensitiveMatch(resolved, part);
+            const bool lastPart = k == parts.size() - 1;
+            const QString match = uniqueCaseInsensitiveMatch(resolved, part, [&](const FolderEntry& candidate) {
+                return !lastPart || !claimedByOtherEntry(FileKey(candidate.device, candidate.inode), index);
+            });
             if (match.isEmpty())
-                return exact;
+                return notFound;
             next = withSlash(resolved) + match;
         }
         resolved = next;
     }
-    found(resolved);
-    return resolved;
+    look(resolved);
+    if (file.exists && claimedByOtherEntry(file.key, index))
+        return notFound;
+    return file;
+}
+
+bool CheckEngine::claimedByOtherEntry(const FileKey& key, int index)
+{
+    if (m_runFiles.takenUp.count(key) > 0)
+        return true;
+    const std::map<FileKey, int>& named = listedNames().exactly;
+    const auto it = named.find(key);
+    return it != named.end() && it->second != index;
+}
+
+const CheckEngine::ListedNames& CheckEngine::listedNames()
+{
+    if (!m_facts.listedNames) {
+        ListedNames names;
+        for (std::size_t j = 0; j < aCSEntries.size(); ++j) {
+            const tCSEntry& entry = aCSEntries[j];
+            const QString path = withSlash(entry.sDirname) + entry.sFilename;
+            struct stat st {};
+            if (::stat(nativePath(path).c_str(), &st) != 0)
+                ++names.foldedCount[foldedFileName(path)];
+            else if (!S_ISDIR(st.st_mode))
+                names.exactly[FileKey(st.st_dev, st.st_ino)] = static_cast<int>(j);
+        }
+        m_facts.listedNames = std::move(names);
+    }
+    return *m_facts.listedNames;
 }
 
 ReadAhead* CheckEngine::readAhead()
@@ -141,6 +185,7 @@ QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
     // their progress; one look-up per file serves them all.
     m_hashedFile = native;
     m_hashedFileSize = size;
+    m_hashedStamp.reset();
     const struct ForgetSize {
         CheckEngine& engine;
         ~ForgetSize() { engine.m_hashedFile.clear(); }
@@ -219,6 +264,12 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     if (iCurSummaryRow > m_rows.summaryRowCount() - 1)
         iCurSummaryRow = m_rows.summaryRowCount() - 1;
 
+    {
+        struct stat st {};
+        if (::stat(nativePath(fullPath).c_str(), &st) == 0)
+            m_runFiles.checksumFiles.insert(FileKey(st.st_dev, st.st_ino));
+    }
+
     const int index = findOrAddResultEntry(RunResults, fullPath, fbyType);
     {
         tFREntry& entry = RunResults.Content[index];
@@ -248,15 +299,19 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         return;
     }
 
+    m_facts = ChecksumFileFacts{};
+    m_facts.canonicalRoot = canonicalFolder(MyFolder);
+    // Nothing outside what the user asked to check is changed, whatever
+    // links led the walk there.
+    if (!m_walk.requestedRoot.isEmpty() && !liesInOrBelow(m_facts.canonicalRoot, m_walk.requestedRoot))
+        m_facts.canonicalRoot.clear();
+
     ReaderOptions readerOptions;
-    readerOptions.cbStripComments = m_options.cbStripComments;
+    readerOptions.cbStripComments = m_options.cbStripComments && !m_facts.canonicalRoot.isEmpty();
     readerOptions.cbStripCreateToLowerCase = m_options.cbStripCreateToLowerCase;
     readerOptions.cbSaveUnicode = m_options.cbSaveUnicode;
     if (!readChecksumFile(MyFolder, myFile, fbyType, readerOptions, *m_readerSink, tsChoseFilesCheckList))
         return;
-
-    m_facts = ChecksumFileFacts{};
-    m_facts.canonicalRoot = canonicalFolder(MyFolder);
 
     if (aCSEntries.empty()) {
         const QString text = QStringLiteral("Nothing To Check!");
@@ -274,7 +329,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
 
     ChecksumFileStartTick = tick();
     countSpecialFiles(MyFolder, RunResults.Content[index]);
-    autoDeleteInFolder(MyFolder, RunResults.Content[index].iDeleted);
+    if (!m_facts.canonicalRoot.isEmpty())
+        autoDeleteInFolder(MyFolder, RunResults.Content[index].iDeleted);
 
     const int count = static_cast<int>(aCSEntries.size());
     const QString countText = QString::number(count);
@@ -328,11 +384,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             ProcessMessages();
         }
         SetPaused(false);
-        // A Cancel while holding takes up no further file.
-        if (bAbort)
-            break;
 
-        if (readsAhead)
+        if (readsAhead && !bAbort)
             announceUpcoming(i, count, nextAnnounced, [](int k) {
                 const tCSEntry& upcoming = aCSEntries[static_cast<std::size_t>(k)];
                 return withSlash(upcoming.sDirname) + upcoming.sFilename;
@@ -341,11 +394,32 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         const QString listedPath = withSlash(listed.sDirname) + listed.sFilename;
         // FileExists of the original platform: something that is not a
         // folder, links followed.
-        bool exists = false;
-        qint64 size = 0;
-        const QString path = resolveListedPath(MyFolder, listed, exists, size);
+        const ListedFile found = resolveListedPath(MyFolder, i);
+        const QString& path = found.path;
+        const bool exists = found.exists;
+        const qint64 size = found.size;
         CurrentFilePath = path;
         FileStartTick = tick();
+
+        const auto checkingRow = [&] {
+            memo(position % QStringLiteral("Checking File ") % listed.sFilename % QStringLiteral(" ..."), path,
+                 eliChecking);
+        };
+        const auto existsRow = [&] {
+            memo(position + QStringLiteral("File %1 Exists ...").arg(listed.sFilename), path, eliFileExists);
+        };
+        // Cancelled while holding before this file: the file in turn shows
+        // that the check stopped at it, and is neither hashed nor counted.
+        if (bAbort) {
+            if (exists && !bScanCheckSumFilesOnly) {
+                bOnlyCheckExistance ? existsRow() : checkingRow();
+                memoAppend(QStringLiteral("Aborting ..."), eliWarning, path);
+            }
+            bSkipFile = false;
+            break;
+        }
+        if (exists && !bScanCheckSumFilesOnly)
+            m_runFiles.takenUp.insert(found.key);
 
         bool wasBad = false;
         bool wasMissing = false;
@@ -385,14 +459,13 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         } else if (exists && !bScanCheckSumFilesOnly) {
             if (bOnlyCheckExistance) {
                 image = eliFileExists;
-                memo(position + QStringLiteral("File %1 Exists ...").arg(listed.sFilename), path, image);
+                existsRow();
                 if (bAbort) {
                     memoAppend(QStringLiteral("Aborting ..."), eliWarning, path);
                     aborted = true;
                 }
             } else {
-                memo(position % QStringLiteral("Checking File ") % listed.sFilename % QStringLiteral(" ..."), path,
-                     eliChecking);
+                checkingRow();
                 digestAsked = true;
                 digest = computeDigest(path, fileSize(), ok);
                 if (bAbort) {
@@ -401,6 +474,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                 } else {
                     if (ok && digest == expected) {
                         image = eliFileOK;
+                        m_runFiles.verifiedGood.insert(
+                            m_hashedStamp ? FileKey(m_hashedStamp->device, m_hashedStamp->inode) : found.key);
                         ++entry().iOKFiles;
                         entry().iBytesGood += fileSize();
                         memoReplace(QStringLiteral("- OK - ") % position % listed.sFilename % QStringLiteral(" (")
@@ -485,11 +560,11 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         }
 
         bSkipFile = false;
-        if (image == eliFileBad && ok && isWellFormedDigest(fbyType, listed.sCRC))
-            ++m_facts.verifiedBad;
+        if (image == eliFileBad && ok && isWellFormedDigest(fbyType, listed.sCRC) && m_hashedStamp)
+            m_facts.verifiedBad.emplace_back(path, *m_hashedStamp);
         if (!bAbort && !bAbortFolder && !bAbortProgress && RunResults.iaFileLen > 0 && image == eliFileBad) {
             m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, digest, ebmfFailed);
-            handleBadFile(path, listed, ok);
+            handleBadFile(path, i, ok);
         }
         iCheckingImage = iCheckingImage == eliChecking ? 0 : eliChecking;
         const tFREntry& e = entry();

@@ -10,6 +10,7 @@
 #include "rowwriters.h"
 #include "runhost.h"
 #include "runvalues.h"
+#include "safefileops.h"
 #include "selectionrules.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
     if (bFirstLoop) {
         SummaryFolderList.clear();
         m_autoDelete.reset();
+        m_runFiles = RunFiles{};
         RunStartTick64 = tick();
         if (!bReCheck) {
             RunResults.Content.clear();
@@ -140,6 +142,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
     m_walk.rowRecheck = iCurSummaryRow >= 0;
 
     const ItemKind kind = itemKind(mask);
+    m_walk.requestedRoot = canonicalFolder(kind == ItemKind::File ? folderPart(mask) : mask);
     if (kind == ItemKind::File) {
         const QString extension = extensionOf(fileNameOf(mask)).toLower();
         int type = -1;
@@ -194,6 +197,11 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
         UpdateStatusbar();
         if (!bReCheck)
             ChecksumFileCount = RunResults.iaFileLen;
+        // Without a checking pass, the links skipped are reported here.
+        if (RunResults.iaFileLen == 0) {
+            for (const QString& link : std::as_const(m_walk.skippedLinks))
+                reportSkippedLink(link);
+        }
 
         if (RunResults.iaFileLen > 0) {
             if (bFirstLoop) {
@@ -242,6 +250,14 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
     }
 
     closingSteps(bLastLoop);
+}
+
+void CheckEngine::reportSkippedLink(const QString& folder)
+{
+    const QString text = QStringLiteral("Skipped Folder Link, Since It Leads Outside The Checked Folder: %1").arg(folder);
+    memo(text, folder, eliWarning);
+    SetprCurrent(prCurrent, eprWarning);
+    tsWarnings.append(text);
 }
 
 bool CheckEngine::noteStopRequest()
@@ -423,6 +439,16 @@ void CheckEngine::ScanFolderForChecksumFiles(const QString& folder, bool bCountO
         const QString sub = F + entry.name + u'/';
         if (isTrashFolder(sub))
             continue;
+        if (entry.isSymlink && !liesInOrBelow(canonicalFolder(sub), m_walk.requestedRoot)) {
+            // What the link leads to is not what the user asked to check.
+            // The counting pass only notes it: its row would be taken for
+            // the counting row, which is rewritten in place.
+            if (bCountOnly)
+                m_walk.skippedLinks.append(sub);
+            else
+                reportSkippedLink(sub);
+            continue;
+        }
         // While a summary row is rechecked, a row whose folder is gone
         // stops the descent.
         const bool walkOn = !m_walk.rowRecheck

@@ -25,6 +25,15 @@ QString canonicalFolder(const QString& folder)
     return result;
 }
 
+bool liesInOrBelow(const QString& canonicalPath, const QString& canonicalRoot)
+{
+    if (canonicalPath.isEmpty() || canonicalRoot.isEmpty())
+        return false;
+    if (canonicalPath == canonicalRoot || canonicalRoot == QStringLiteral("/"))
+        return true;
+    return canonicalPath.startsWith(canonicalRoot) && canonicalPath.at(canonicalRoot.size()) == u'/';
+}
+
 bool isInsideFolderTree(const QString& path, const QString& canonicalRoot, bool allowRoot)
 {
     if (canonicalRoot.isEmpty())
@@ -42,8 +51,7 @@ bool isInsideFolderTree(const QString& path, const QString& canonicalRoot, bool 
     if (name == QStringLiteral(".") || name == QStringLiteral("..")) {
         return false;
     }
-    const QString rootWithSlash = canonicalRoot == QStringLiteral("/") ? canonicalRoot : canonicalRoot + u'/';
-    if (parent == canonicalRoot || (parent + u'/').startsWith(rootWithSlash))
+    if (liesInOrBelow(parent, canonicalRoot))
         return true;
     // The root itself, named through its own parent.
     if (allowRoot) {

@@ -11,6 +11,10 @@
 // when it does not exist.
 QString canonicalFolder(const QString& folder);
 
+// Whether the canonical path is canonicalRoot or lies below it; false when
+// either is empty.
+bool liesInOrBelow(const QString& canonicalPath, const QString& canonicalRoot);
+
 // Whether path (which need not exist) lies inside the folder tree whose
 // canonical root is canonicalRoot: its parent folder, with every link
 // resolved, is the root or below it, and its last component is a real name

@@ -1,5 +1,7 @@
 #include "filereader.h"
 
+#include "runcontrol.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,7 @@ FileReader::FileReader(const std::string& path)
             if (m_readAheadBytes) {
                 m_readAhead = readAhead;
                 m_sizeAtOpen = named.st_size;
+                hashRunControl().fileOpened(path, FileStamp::of(named));
                 return;
             }
         }
@@ -41,6 +44,7 @@ FileReader::FileReader(const std::string& path)
     }
     m_fd = fd;
     m_sizeAtOpen = st.st_size;
+    hashRunControl().fileOpened(path, FileStamp::of(st));
     // The kernel's own read-ahead already covers a small file; the advice
     // would only cost a system call per file.
     constexpr off_t kSmallFile = 128 * 1024;

@@ -13,6 +13,7 @@
 // this thread's active read-ahead holds the file's bytes, and the file
 // found under the path now is the one it read, unchanged, they are read
 // from there instead of opening it; the read-ahead must outlive the reader.
+// Either way the run control is told which file it reads (fileOpened).
 class FileReader {
 public:
     explicit FileReader(const std::string& path);

@@ -140,7 +140,7 @@ ReadAhead::Content ReadAhead::take(const std::string& path, const struct stat& c
     }
     // Still queued, still being read or changed since: the hashing thread
     // reads it itself, and what the thread brings back for it is let go.
-    const Identity identity = identityOf(current);
+    const Identity identity = FileStamp::of(current);
     Content served;
     Entry& entry = m_queue.front();
     if (entry.state == State::Read && entry.identity == identity) {
@@ -213,14 +213,6 @@ std::size_t ReadAhead::served() const
 {
     const std::lock_guard lock(m_mutex);
     return m_served;
-}
-
-ReadAhead::Identity ReadAhead::identityOf(const struct stat& st)
-{
-    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                    static_cast<std::int64_t>(st.st_size),  static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                    st.st_mtim.tv_nsec,                      static_cast<std::int64_t>(st.st_ctim.tv_sec),
-                    st.st_ctim.tv_nsec};
 }
 
 void ReadAhead::run()
@@ -309,7 +301,7 @@ bool ReadAhead::readFile(const std::string& path, Identity& identity, Content& b
         }
         bytes.m_size = done;
         read = done == size;
-        identity = identityOf(st);
+        identity = FileStamp::of(st);
     }
     ::close(fd);
     return read;

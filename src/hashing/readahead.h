@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filestamp.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -96,16 +98,7 @@ public:
 private:
     enum class State { Queued, Reading, Read, Unusable };
 
-    struct Identity {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t mtimeSeconds = 0;
-        std::int64_t mtimeNanoseconds = 0;
-        std::int64_t ctimeSeconds = 0;
-        std::int64_t ctimeNanoseconds = 0;
-        bool operator==(const Identity&) const = default;
-    };
+    using Identity = FileStamp;
 
     struct Entry {
         std::string path;
@@ -115,7 +108,6 @@ private:
         std::uint64_t serial = 0;
     };
 
-    static Identity identityOf(const struct stat& st);
     void run();
     bool readerShouldWake() const;
     bool readingSettled() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filestamp.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,6 +29,10 @@ public:
     // Lets pending window messages run; user commands change flags() here.
     virtual void ProcessMessages() = 0;
     virtual void Sleep(unsigned milliseconds) = 0;
+    // A whole-file routine opened Filename for hashing; stamp is the file
+    // it reads. Whoever acts on the file afterwards can tell whether the
+    // path still names that very file.
+    virtual void fileOpened([[maybe_unused]] const std::string& Filename, [[maybe_unused]] const FileStamp& stamp) {}
 };
 
 // A control that never stops, pauses or pumps: for tools and the language

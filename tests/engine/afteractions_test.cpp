@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/stat.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -247,6 +250,74 @@ TEST_F(OKMarkerTest, NoMarkerAfterAFailure)
     EXPECT_FALSE(tree.exists(marker()));
     EXPECT_FALSE(tree.exists(QStringLiteral("ALL FILES OK - [2 MB] - [2 FILE(S)] - ALL FILES OK")));
 }
+
+// An empty file named like the marker, that a checksum file of the run
+// lists: making the marker folder would take its place.
+struct ListedMarkerCase {
+    const char* name;
+    const char* marker;
+    // The checksum files of rel/, of the test's type, in the order they are
+    // checked: for each, the names it lists (every file here is empty).
+    std::vector<std::vector<const char*>> checksumFiles;
+    bool replaced;
+};
+
+void PrintTo(const ListedMarkerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ListedMarkerCase kListedMarkers[] = {
+    {"ListedByTheChecksumFile", "OK", {{"OK", "a.bin"}}, false},
+    {"ListedUnderAnotherCase", "OK", {{"ok", "a.bin"}}, false},
+    {"ListedByAnEarlierChecksumFile", "OK", {{"OK"}, {"a.bin"}}, false},
+    {"AMarkerOfTheOtherKind", "OK", {{"a.bin"}}, true},
+};
+
+class ListedMarkerTest : public ::testing::TestWithParam<std::tuple<ListedMarkerCase, eChecksumType>> {};
+
+TEST_P(ListedMarkerTest, NeverTakesThePlaceOfAListedFile)
+{
+    const auto& [c, type] = GetParam();
+    TestTree tree;
+    const QString marker = QString::fromLatin1(c.marker);
+    tree.write(QStringLiteral("rel/") + marker, QByteArray());
+    tree.write(QStringLiteral("rel/a.bin"), QByteArray());
+    for (std::size_t k = 0; k < c.checksumFiles.size(); ++k) {
+        QByteArray text;
+        for (const char* name : c.checksumFiles[k])
+            text += checksumLine(type, QString::fromLatin1(name), QByteArray());
+        tree.write(QStringLiteral("rel/%1").arg(k + 1) + aCHTypes[type].sExtension, text);
+    }
+
+    EngineHarness h;
+    h.options.cbFolderOKCreation = true;
+    h.options.edFolderOKCreation = marker;
+    h.check({tree.path(QStringLiteral("rel"))});
+    EXPECT_EQ(TotalMissing + TotalBad, 0);
+
+    if (c.replaced) {
+        EXPECT_TRUE(tree.isDir(QStringLiteral("rel/") + marker));
+        return;
+    }
+    EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("rel/") + marker)).isFile());
+    const int row = h.findRow(QStringLiteral("The OK Marker %1 Was Not Made, Since A Checksum File Lists A File Of That Name!")
+                                  .arg(tree.path(QStringLiteral("rel/") + marker)));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(h.log.row(row).image, eliWarning);
+
+    // The next check still finds every listed file.
+    EngineHarness again;
+    again.options = h.options;
+    again.check({tree.path(QStringLiteral("rel"))});
+    EXPECT_EQ(TotalMissing + TotalBad, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListedMarkerTest,
+                         ::testing::Combine(::testing::ValuesIn(kListedMarkers), ::testing::Values(ecsSFV, ecsMD5)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + typeName(std::get<1>(info.param));
+                         });
 
 TEST(FileCountWarningTest, WarnsWhenTheFolderHoldsMoreCountableFiles)
 {

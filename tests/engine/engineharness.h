@@ -122,3 +122,33 @@ inline QString sha256Of(const QByteArray& data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
+
+// A line listing name with the digest of content, as a checksum file of the
+// type holds it: an SFV line, or a hash-list line in the layout md5sum and
+// sha256sum write (binary mode for MD5).
+inline QByteArray checksumLine(eChecksumType type, const QString& name, const QByteArray& content)
+{
+    switch (type) {
+    case ecsSFV: return (name + u' ' + crc32Of(content) + u'\n').toUtf8();
+    case ecsMD5: return (md5Of(content) + QStringLiteral(" *") + name + u'\n').toUtf8();
+    case ecsSHA256: return (sha256Of(content) + QStringLiteral("  ") + name + u'\n').toUtf8();
+    default: return QByteArray();
+    }
+}
+
+// A digest of the type that no content here has, for lines that must fail:
+// all zeros, so that such a line sorts before the right one of a name, or
+// all "f" (lastDigit), so that it sorts after it.
+inline QByteArray wrongLine(eChecksumType type, const QString& name, char digit = '0')
+{
+    const qsizetype length = type == ecsSFV ? 8 : type == ecsMD5 ? 32 : 64;
+    const QString digest(length, QLatin1Char(digit));
+    if (type == ecsSFV)
+        return (name + u' ' + digest + u'\n').toUtf8();
+    return (digest + QStringLiteral("  ") + name + u'\n').toUtf8();
+}
+
+inline const char* typeName(eChecksumType type)
+{
+    return type == ecsSFV ? "Sfv" : type == ecsMD5 ? "Md5" : type == ecsSHA256 ? "Sha256" : "Other";
+}

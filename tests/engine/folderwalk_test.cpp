@@ -1,4 +1,5 @@
 #include "engineharness.h"
+#include "scopedtrashhome.h"
 #include "testtree.h"
 
 #include "checkaccounting.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/stat.h>
 
 namespace {
@@ -95,6 +97,81 @@ TEST(FolderWalkTest, LinkedFoldersNeverLoop)
     EXPECT_EQ(checkedFiles(tree), QStringList{QStringLiteral("a/x.sfv")});
     EXPECT_FALSE(h.engine.Running());
 }
+
+// A folder link inside the checked folder: where it leads decides whether
+// the walk enters it; what the user asked to check is taken by its real
+// path, so a link given itself is checked where it leads.
+struct LinkedFolderCase {
+    const char* name;
+    const char* linkTarget;  // relative to the tree root
+    const char* requested;   // relative to the tree root
+    bool targetActedOn;  // the folder the link leads to
+};
+
+void PrintTo(const LinkedFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LinkedFolderCase kLinkedFolders[] = {
+    {"LeadingOutsideIsSkipped", "outside", "top", false},
+    {"LeadingOutsideThroughAnInnerFolder", "outside", "top/inner", false},
+    {"RequestedItselfIsCheckedWhereItLeads", "outside", "top/sub", true},
+    {"LeadingInsideIsWalked", "top/real", "top", true},
+};
+
+class LinkedFolderTest : public ::testing::TestWithParam<LinkedFolderCase> {};
+
+// top/sub (or top/inner/sub) links to a folder whose SFV file has a wrong
+// CRC, whose hash list has a comment to strip, and which holds a file the
+// auto-delete list matches.
+TEST_P(LinkedFolderTest, ActsOnlyInsideTheRequestedFolder)
+{
+    const LinkedFolderCase& c = GetParam();
+    for (const int mode : {1, 2}) {
+        ScopedTrashHome trashHome;
+        TestTree tree;
+        writeGoodSfv(tree, QStringLiteral("top/good.sfv"));
+        tree.mkdir(QStringLiteral("top/inner"));
+        const QString target = QString::fromLatin1(c.linkTarget);
+        tree.write(target + QStringLiteral("/bad.bin"), "corrupt");
+        tree.write(target + QStringLiteral("/b.bin"), "abc");
+        tree.write(target + QStringLiteral("/x.sfv"), "; comment\nbad.bin 352441C2\n");
+        tree.write(target + QStringLiteral("/x.md5"), "# comment\n900150983cd24fb0d6963f7d28e17f72 *b.bin\n");
+        tree.write(target + QStringLiteral("/junk.tmp"), "x");
+        const QString linkAt = QString::fromLatin1(c.requested) == QStringLiteral("top/inner") ? QStringLiteral("top/inner/sub")
+                                                                                              : QStringLiteral("top/sub");
+        ASSERT_TRUE(tree.symlink(tree.path(target), linkAt));
+        const QMap<QString, QByteArray> before = tree.snapshot(target);
+
+        EngineHarness h;
+        h.options.rgHandlingBadFiles = mode;
+        h.options.cbStripComments = true;
+        h.options.cbEnableAutoDeleteList = true;
+        h.options.lbAutodeleteFiles = {QStringLiteral("*.tmp")};
+        h.check({tree.path(QString::fromLatin1(c.requested))});
+
+        const int skipped = h.findRow(QStringLiteral("Skipped Folder Link, Since It Leads Outside The Checked Folder: ")
+                                      + tree.path(linkAt) + u'/');
+        if (c.targetActedOn) {
+            EXPECT_EQ(skipped, -1) << "mode " << mode;
+            EXPECT_NE(tree.snapshot(target), before) << "mode " << mode;
+            EXPECT_FALSE(tree.exists(target + QStringLiteral("/junk.tmp"))) << "mode " << mode;
+            EXPECT_FALSE(tree.exists(target + QStringLiteral("/bad.bin"))) << "mode " << mode;
+            continue;
+        }
+        ASSERT_GE(skipped, 0) << "mode " << mode;
+        EXPECT_EQ(h.log.row(skipped).image, eliWarning);
+        EXPECT_EQ(prCurrent, eprWarning);
+        EXPECT_EQ(tree.snapshot(target), before) << "mode " << mode;
+        for (const QString& checked : checkedFiles(tree))
+            EXPECT_FALSE(checked.contains(QStringLiteral("sub/"))) << checked.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(trashHome.trash() + QStringLiteral("/files"))) << "mode " << mode;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedFolderTest, ::testing::ValuesIn(kLinkedFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FolderWalkTest, TrashFoldersAreNeverEntered)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -186,20 +187,63 @@ TEST_F(RunControlTest, PauseAfterCurrentFileHoldsBeforeTheNextListedFile)
     EXPECT_EQ(calls[pausedAt + 1], QStringLiteral("sleep 100"));
 }
 
-TEST_F(RunControlTest, CancelWhileHoldingEndsTheWait)
+// Cancel while "pause after current file" holds before small.bin: the wait
+// ends, and small.bin, the file the check stopped at, gets its row with
+// "Aborting ..." but is neither hashed nor counted.
+struct CancelWhileHoldingCase {
+    const char* name;
+    bool existenceOnly;
+    bool nextFileThere;
+    const char* row;  // nullptr: no row names small.bin
+};
+
+void PrintTo(const CancelWhileHoldingCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+const CancelWhileHoldingCase kCancelsWhileHolding[] = {
+    {"Verifying", false, true, "(2/2) Checking File small.bin ...Aborting ..."},
+    {"ExistenceOnly", true, true, "(2/2) File small.bin Exists ...Aborting ..."},
+    {"NextFileMissing", false, false, nullptr},
+};
+
+class CancelWhileHoldingTest : public RunControlTest, public ::testing::WithParamInterface<CancelWhileHoldingCase> {};
+
+TEST_P(CancelWhileHoldingTest, EndsTheWaitAtTheNextFile)
+{
+    const CancelWhileHoldingCase& c = GetParam();
+    if (!c.nextFileThere) {
+        ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("small.bin"))));
+    }
     h.host.onPump = [&](int) {
-        if (hashingBig())
-            h.engine.PauseRequest = 2;
-        else if (h.engine.Paused())
+        if (h.engine.Paused())
             h.engine.Cancel1Click();
+        else if (CurrentFilePath.endsWith(QStringLiteral("/big.bin")))
+            h.engine.miPauseaftercurrentfileClick();
     };
-    h.check({tree.path(QStringLiteral("x.sfv"))});
-    EXPECT_EQ(h.findRow(QStringLiteral("small.bin")), -1);
+    h.engine.setOptions(h.options);
+    h.engine.GetSFVfiles(true, true, tree.path(QStringLiteral("x.sfv")), true, false, false, false, c.existenceOnly);
+
+    if (c.row) {
+        const int row = h.findRow(QStringLiteral("small.bin"));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(h.rowText(row), QString::fromLatin1(c.row));
+        EXPECT_EQ(h.log.row(row).image, eliWarning);
+        EXPECT_EQ(h.log.row(row).path, tree.path(QStringLiteral("small.bin")));
+    } else {
+        EXPECT_EQ(h.findRow(QStringLiteral("small.bin")), -1);
+    }
+    EXPECT_EQ(h.entry(0).iOKFiles, c.existenceOnly ? 0 : 1);
+    EXPECT_EQ(h.entry(0).iMissingFiles + h.entry(0).iBadFiles, 0);
+    EXPECT_EQ(h.entry(0).iErr, ewiAbort);
     EXPECT_GE(h.findRow(QStringLiteral("User Aborted, Finished!")), 0);
     EXPECT_FALSE(h.engine.Paused());
     EXPECT_FALSE(h.engine.Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelWhileHoldingTest, ::testing::ValuesIn(kCancelsWhileHolding),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunControlTest, PauseAfterChecksumFileHoldsBetweenDroppedItems)
 {

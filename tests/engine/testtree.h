@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -44,6 +46,21 @@ public:
     {
         QFile file(path(rel));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Every file below rel (links not followed) by its path relative to the
+    // root, with its content; a link's content is its target.
+    QMap<QString, QByteArray> snapshot(const QString& rel = QString()) const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(path(rel), QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            const QString relative = info.filePath().mid(path().size());
+            files.insert(relative, info.isSymLink() ? QFile::encodeName(info.symLinkTarget()) : read(relative));
+        }
+        return files;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "testtree.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -36,11 +37,19 @@ struct RunOutput {
     }
 };
 
-RunOutput runCheck(const QStringList& arguments, const QString& workingDirectory = QString())
+// With home set, HOME and XDG_DATA_HOME point there, and so does the trash.
+RunOutput runCheck(const QStringList& arguments, const QString& workingDirectory = QString(),
+                   const QString& home = QString())
 {
     QProcess process;
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
+    if (!home.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(ZANDEL_CHECK_BINARY), arguments);
     RunOutput out;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -181,6 +190,60 @@ TEST(ZandelCheckTest, BadFileOutsideTheTreeIsNeverRenamed)
     EXPECT_EQ(tree.read(QStringLiteral("outside.bin")), QByteArray("corrupt"));
     EXPECT_FALSE(tree.exists(QStringLiteral("outside.bin.bad")));
     EXPECT_TRUE(out.hasLog(QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: ")));
+}
+
+// A list names A.bin and a.bin; a.bin is gone. A.bin is verified under its
+// own entry and is never taken for a.bin's, whatever the bad-file setting.
+TEST(ZandelCheckTest, AFileListedUnderItsOwnNameNeverStandsInForAnother)
+{
+    for (const char* mode : {"1", "2", "3"}) {
+        TestTree home;
+        TestTree r1;
+        r1.write(QStringLiteral("A.bin"), "upper\n");
+        r1.write(QStringLiteral("list.md5"), (md5Of("upper\n") + QStringLiteral("  A.bin\n") + md5Of("lower\n")
+                                              + QStringLiteral("  a.bin\n"))
+                                                 .toUtf8());
+        const RunOutput out = runCheck({QStringLiteral("--set"), QStringLiteral("Options/rgHandlingBadFiles=") + QLatin1String(mode),
+                                        QStringLiteral(".")},
+                                       r1.path(), home.path());
+        EXPECT_EQ(out.exitCode, 2) << "mode " << mode;
+        EXPECT_TRUE(out.hasLog(QStringLiteral("A.bin (MD5 ") + md5Of("upper\n").toUpper())) << "mode " << mode;
+        EXPECT_TRUE(out.hasLog(QStringLiteral("File a.bin Could Not Be Found!"))) << "mode " << mode;
+        EXPECT_EQ(r1.read(QStringLiteral("A.bin")), QByteArray("upper\n")) << "mode " << mode;
+        EXPECT_FALSE(r1.exists(QStringLiteral("A.bin.bad"))) << "mode " << mode;
+        EXPECT_FALSE(home.exists(QStringLiteral(".local/share/Trash/files"))) << "mode " << mode;
+    }
+}
+
+// tree/sub links to ../outside, whose SFV file has a wrong CRC, whose hash
+// list has a comment, and which holds a file the auto-delete list matches.
+TEST(ZandelCheckTest, NothingOutsideTheCheckedFolderIsTouched)
+{
+    TestTree home;
+    TestTree root;
+    root.write(QStringLiteral("tree/f.bin"), "abc");
+    root.write(QStringLiteral("tree/good.sfv"), "f.bin 352441C2\n");
+    root.write(QStringLiteral("outside/bad.bin"), "corrupt");
+    root.write(QStringLiteral("outside/b.bin"), "abc");
+    root.write(QStringLiteral("outside/x.sfv"), "; comment\nbad.bin 352441C2\n");
+    root.write(QStringLiteral("outside/x.md5"), "# comment\n900150983cd24fb0d6963f7d28e17f72 *b.bin\n");
+    root.write(QStringLiteral("outside/junk.tmp"), "x");
+    ASSERT_TRUE(root.symlink(QStringLiteral("../outside"), QStringLiteral("tree/sub")));
+    const QMap<QString, QByteArray> before = root.snapshot(QStringLiteral("outside"));
+
+    const RunOutput out = runCheck({QStringLiteral("--set"), QStringLiteral("Options/rgHandlingBadFiles=1"),
+                                    QStringLiteral("--set"), QStringLiteral("Options/cbStripComments=1"),
+                                    QStringLiteral("--set"), QStringLiteral("Options/cbEnableAutoDeleteList=1"),
+                                    QStringLiteral("--set"), QStringLiteral("AutoDeleteList/Items=1"),
+                                    QStringLiteral("--set"), QStringLiteral("AutoDeleteList/Item0=*.tmp"),
+                                    root.path(QStringLiteral("tree"))},
+                                   QString(), home.path());
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_TRUE(out.hasLog(QStringLiteral("Skipped Folder Link, Since It Leads Outside The Checked Folder: ")
+                           + root.path(QStringLiteral("tree/sub/"))));
+    EXPECT_TRUE(out.hasLog(QStringLiteral("- OK - (1/1) f.bin")));
+    EXPECT_EQ(root.snapshot(QStringLiteral("outside")), before);
+    EXPECT_FALSE(home.exists(QStringLiteral(".local/share/Trash/files")));
 }
 
 // Trees whose checksum files the usual Linux tools wrote.
