@@ -142,6 +142,9 @@ if [ "$w_status" -ne 0 ]; then
     cat "$work/window.err" >&2
     exit 1
 fi
+# What every start costs before the first file: the program's start, the
+# window and the start timer that lets it show before a check begins.
+start_s=$w_run
 
 median_of() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
 best_of() { printf '%s\n' "$@" | sort -n | head -n 1; }
@@ -189,3 +192,4 @@ cell() {
 only=${ONLY:-}
 [ -n "$only" ] && [ "$only" != check ] || cell check "'$tree'" "'$tree'" ":"
 [ -n "$only" ] && [ "$only" != create ] || cell create "--create md5 --answer yes '$tree/files'" "-CreateMD5 '$tree/files'" "rm -f '$tree/files/files.md5'"
+echo "window start to the end of a one-file check: $start_s s (in every window time above)"

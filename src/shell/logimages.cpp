@@ -235,31 +235,33 @@ void drawMarker(QPainter& p)
     p.drawPath(arrow);
 }
 
-QPixmap renderMarked(int image, bool marker, int size)
+// A pixmap of columns grid squares side by side, size pixels high.
+template <typename Draw>
+QPixmap renderOnGrid(int columns, int size, Draw draw)
 {
-    QPixmap pixmap(2 * size, size);
+    QPixmap pixmap(columns * size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(qreal(size) / gridSize, qreal(size) / gridSize);
-    if (marker)
-        drawMarker(p);
-    p.translate(gridSize, 0);
-    drawImage(p, image);
+    draw(p);
     return pixmap;
 }
 
 QPixmap render(int image, int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(qreal(size) / gridSize, qreal(size) / gridSize);
-    drawImage(p, image);
-    return pixmap;
+    return renderOnGrid(1, size, [image](QPainter& p) { drawImage(p, image); });
+}
+
+QPixmap renderMarked(int image, bool marker, int size)
+{
+    return renderOnGrid(2, size, [image, marker](QPainter& p) {
+        if (marker)
+            drawMarker(p);
+        p.translate(gridSize, 0);
+        drawImage(p, image);
+    });
 }
 
 }  // namespace

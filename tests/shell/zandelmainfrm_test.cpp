@@ -541,7 +541,9 @@ TEST_F(WindowTest, ListMenuKeysComeBeforeTheMainMenusOnTheirPage)
                                           path(u("d/a.sfv")));
     child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsTree"));
     auto* list = child<QTreeView>("ListViewBMF");
-    list->selectionModel()->select(window.badMissingModel().index(0, 0),
+    // The list shows its rows with its next batch.
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 1; }, 2000));
+    list->selectionModel()->select(list->model()->index(0, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::clipboard()->clear();
     // Ctrl+Shift+C also creates a Tiger192 file from the main menu, which
@@ -558,7 +560,8 @@ TEST_F(WindowTest, ListMenuKeysComeBeforeTheMainMenusOnTheirPage)
     // Del removes the selected summary rows only while the summary shows.
     window.summaryModel().appendRow(SummaryRow{});
     auto* summary = child<QTreeView>("ListViewSFV");
-    summary->selectionModel()->select(window.summaryModel().index(0, 0),
+    ASSERT_TRUE(QTest::qWaitFor([summary] { return summary->model()->rowCount() == 1; }, 2000));
+    summary->selectionModel()->select(summary->model()->index(0, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(window.summaryModel().rowCount(), 1);
