@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,12 @@ private:
 
     // A file as the file system knows it: device and inode.
     using FileKey = std::pair<std::uint64_t, std::uint64_t>;
+    struct FileKeyHash {
+        std::size_t operator()(const FileKey& key) const noexcept
+        {
+            return std::hash<std::uint64_t>{}(key.second * 0x9E3779B97F4A7C15ull ^ key.first);
+        }
+    };
 
     // What the walk of one GetSFVfiles call reads from its driver.
     struct WalkState {
@@ -175,9 +182,10 @@ private:
 
     // The files a run has met so far, over all its checksum files.
     struct RunFiles {
-        std::set<FileKey> takenUp;        // an entry hashed or found it
-        std::set<FileKey> verifiedGood;   // an entry found its checksum right
-        std::set<FileKey> checksumFiles;  // it is a checksum file of the run
+        // Each file an entry hashed or found, and whether an entry found its
+        // checksum right. One per file a run takes up, so kept small.
+        std::unordered_map<FileKey, bool, FileKeyHash> takenUp;
+        std::set<FileKey> checksumFiles;  // the checksum files of the run
     };
 
     // How the entries of the checksum file in work name their files.

@@ -101,7 +101,7 @@ QString CheckEngine::badFileRefusal(const QString& path, const std::optional<Fil
     const FileKey key(st.st_dev, st.st_ino);
     if (m_runFiles.checksumFiles.count(key) > 0)
         return QStringLiteral("Left Corrupt File As It Is, Since It Is A Checksum File Of This Check: %1").arg(path);
-    if (m_runFiles.verifiedGood.count(key) > 0)
+    if (const auto it = m_runFiles.takenUp.find(key); it != m_runFiles.takenUp.end() && it->second)
         return QStringLiteral("Left Corrupt File As It Is, Since Another Line Of This Check Found It Good: %1").arg(path);
     // Last, so that as little time as possible passes before the action.
     if (!hashed || !(*hashed == FileStamp::of(st)))

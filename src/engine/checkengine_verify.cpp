@@ -419,7 +419,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             break;
         }
         if (exists && !bScanCheckSumFilesOnly)
-            m_runFiles.takenUp.insert(found.key);
+            m_runFiles.takenUp.emplace(found.key, false);
 
         bool wasBad = false;
         bool wasMissing = false;
@@ -474,8 +474,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                 } else {
                     if (ok && digest == expected) {
                         image = eliFileOK;
-                        m_runFiles.verifiedGood.insert(
-                            m_hashedStamp ? FileKey(m_hashedStamp->device, m_hashedStamp->inode) : found.key);
+                        m_runFiles.takenUp[m_hashedStamp ? FileKey(m_hashedStamp->device, m_hashedStamp->inode)
+                                                         : found.key] = true;
                         ++entry().iOKFiles;
                         entry().iBytesGood += fileSize();
                         memoReplace(QStringLiteral("- OK - ") % position % listed.sFilename % QStringLiteral(" (")

@@ -2,6 +2,8 @@
 #include "scopedtrashhome.h"
 #include "testtree.h"
 
+#include "safefileops.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -124,6 +126,17 @@ TEST_P(BadFileRefusalTest, LeavesTheFileAndLogsWhy)
 
 INSTANTIATE_TEST_SUITE_P(Refusals, BadFileRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SafeFileOpsTest, LiesInOrBelowComparesWholeComponents)
+{
+    EXPECT_TRUE(liesInOrBelow(QStringLiteral("/a/b"), QStringLiteral("/a/b")));
+    EXPECT_TRUE(liesInOrBelow(QStringLiteral("/a/b/c"), QStringLiteral("/a/b")));
+    EXPECT_FALSE(liesInOrBelow(QStringLiteral("/a/bc"), QStringLiteral("/a/b")));
+    EXPECT_FALSE(liesInOrBelow(QStringLiteral("/a"), QStringLiteral("/a/b")));
+    EXPECT_TRUE(liesInOrBelow(QStringLiteral("/a"), QStringLiteral("/")));
+    EXPECT_FALSE(liesInOrBelow(QString(), QStringLiteral("/a")));
+    EXPECT_FALSE(liesInOrBelow(QStringLiteral("/a"), QString()));
+}
 
 TEST_F(BadFileActionTest, AFailedFileSettingStopLeavesTheFileAsItIs)
 {
