@@ -1,6 +1,6 @@
 #include "inivalues.h"
 
-#include <QFile>
+#include "checksumfileio.h"
 
 namespace {
 
@@ -51,19 +51,13 @@ IniValues IniValues::fromText(QByteArrayView text)
 
 std::optional<IniValues> IniValues::fromFile(const QString& path, QString* errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileReadResult file = readRegularFile(path, maxFileSize);
+    if (!file.ok) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = file.errorText;
         return std::nullopt;
     }
-    const QByteArray data = file.read(maxFileSize + 1);
-    if (data.size() > maxFileSize) {
-        if (errorText)
-            *errorText = QStringLiteral("the file is larger than %1 bytes").arg(maxFileSize);
-        return std::nullopt;
-    }
-    return fromText(data);
+    return fromText(file.data);
 }
 
 bool IniValues::applyOverride(const QString& assignment)
@@ -79,31 +73,30 @@ bool IniValues::applyOverride(const QString& assignment)
 void IniValues::setValue(const QString& section, const QString& key, const QString& value)
 {
     Section& s = sectionFor(section);
-    for (Key& k : s.keys) {
-        if (k.name.compare(key, Qt::CaseInsensitive) == 0) {
-            k.value = value;
-            return;
-        }
+    const QString folded = key.toCaseFolded();
+    const auto hit = s.keyIndex.constFind(folded);
+    if (hit != s.keyIndex.cend()) {
+        s.keys[*hit].value = value;
+        return;
     }
+    s.keyIndex.insert(folded, s.keys.size());
     s.keys.append(Key{key, value});
 }
 
 const IniValues::Section* IniValues::findSection(const QString& section) const
 {
-    for (const Section& s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    }
-    return nullptr;
+    const auto hit = m_sectionIndex.constFind(section.toCaseFolded());
+    return hit == m_sectionIndex.cend() ? nullptr : &m_sections[*hit];
 }
 
 IniValues::Section& IniValues::sectionFor(const QString& section)
 {
-    for (Section& s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return s;
-    }
-    m_sections.append(Section{section, {}});
+    const QString folded = section.toCaseFolded();
+    const auto hit = m_sectionIndex.constFind(folded);
+    if (hit != m_sectionIndex.cend())
+        return m_sections[*hit];
+    m_sectionIndex.insert(folded, m_sections.size());
+    m_sections.append(Section{section, {}, {}});
     return m_sections.last();
 }
 
@@ -117,11 +110,10 @@ std::optional<QString> IniValues::value(const QString& section, const QString& k
     const Section* s = findSection(section);
     if (!s)
         return std::nullopt;
-    for (const Key& k : s->keys) {
-        if (k.name.compare(key, Qt::CaseInsensitive) == 0)
-            return k.value;
-    }
-    return std::nullopt;
+    const auto hit = s->keyIndex.constFind(key.toCaseFolded());
+    if (hit == s->keyIndex.cend())
+        return std::nullopt;
+    return s->keys[*hit].value;
 }
 
 QString IniValues::readString(const QString& section, const QString& key, const QString& def) const

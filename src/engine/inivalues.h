@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ public:
 
     static IniValues fromText(QByteArrayView text);
     // Empty, with the reason in errorText, when the file cannot be read.
+    // Only a regular file is read; a FIFO or device is refused without
+    // waiting on it.
     static std::optional<IniValues> fromFile(const QString& path, QString* errorText = nullptr);
 
     // "Section/Key=Value", as the command line of a tool gives it. False
@@ -46,12 +49,16 @@ private:
     struct Section {
         QString name;
         QList<Key> keys;
+        QHash<QString, qsizetype> keyIndex;  // case-folded name -> position in keys
     };
 
     const Section* findSection(const QString& section) const;
     Section& sectionFor(const QString& section);
 
+    // Looked up through hashes of the case-folded names, so that a file of
+    // many sections or keys reads in linear time.
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;  // case-folded name -> position in m_sections
 };
 
 // Splits one delimited list value: "," separates, and so do blanks and

@@ -5,6 +5,14 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -131,35 +139,71 @@ TIniFile::TIniFile(const QString& fileName, bool autoSave)
     load();
 }
 
+namespace {
+
+// Reads at most limit bytes of the regular file at path. A FIFO, socket or
+// device is refused without waiting on it: the file is opened non-blocking
+// and looked at before anything is read.
+bool readRegularFileBytes(const QString& path, qint64 limit, QByteArray& data, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = QStringLiteral("%1 is not a regular file").arg(path);
+        return false;
+    }
+    data.clear();
+    char buffer[65536];
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.append(buffer, std::min<qint64>(n, limit - data.size()));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
 void TIniFile::load()
 {
     m_sections.clear();
     m_sections.append(Section{});
-    QFile file(m_fileName);
-    const QFileInfo info(file);
+    const QFileInfo info(m_fileName);
     if (!info.exists()) {
         rebuildIndex();
         return;
     }
-    if (!info.isFile()) {
-        m_errorString = QStringLiteral("%1 is not a regular file").arg(m_fileName);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        m_errorString = file.errorString();
+    QByteArray data;
+    if (!readRegularFileBytes(m_fileName, maxFileSize + 1, data, m_errorString)) {
+        rebuildIndex();
+        return;
+    }
+    if (data.size() > maxFileSize) {
+        m_errorString = QStringLiteral("%1 is larger than %2 bytes and was not read").arg(m_fileName).arg(maxFileSize);
     } else {
-        const QByteArray data = file.read(maxFileSize + 1);
-        if (data.size() > maxFileSize) {
-            m_errorString = QStringLiteral("%1 is larger than %2 bytes and was not read").arg(m_fileName).arg(maxFileSize);
-        } else {
-            QByteArrayView bytes(data);
-            m_hadBom = bytes.startsWith(kBom);
-            if (m_hadBom)
-                bytes = bytes.sliced(3);
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-            QString text = utf8.decode(bytes);
-            if (utf8.hasError() && !m_hadBom)
-                text = fromCp1252(bytes);
-            parse(text);
-        }
+        QByteArrayView bytes(data);
+        m_hadBom = bytes.startsWith(kBom);
+        if (m_hadBom)
+            bytes = bytes.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError() && !m_hadBom)
+            text = fromCp1252(bytes);
+        parse(text);
     }
     rebuildIndex();
 }
