@@ -34,7 +34,7 @@ IniValues IniValues::fromText(QByteArrayView text)
             }
             current = line.mid(1, close - 1);
             inSection = true;
-            ini.sectionFor(current);
+            ini.m_sections.insert(current.toCaseFolded());
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -70,50 +70,29 @@ bool IniValues::applyOverride(const QString& assignment)
     return true;
 }
 
+QString IniValues::keyOf(const QString& section, const QString& key)
+{
+    // Names read from a file hold no line break, so the pair stays unique.
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+}
+
 void IniValues::setValue(const QString& section, const QString& key, const QString& value)
 {
-    Section& s = sectionFor(section);
-    const QString folded = key.toCaseFolded();
-    const auto hit = s.keyIndex.constFind(folded);
-    if (hit != s.keyIndex.cend()) {
-        s.keys[*hit].value = value;
-        return;
-    }
-    s.keyIndex.insert(folded, s.keys.size());
-    s.keys.append(Key{key, value});
-}
-
-const IniValues::Section* IniValues::findSection(const QString& section) const
-{
-    const auto hit = m_sectionIndex.constFind(section.toCaseFolded());
-    return hit == m_sectionIndex.cend() ? nullptr : &m_sections[*hit];
-}
-
-IniValues::Section& IniValues::sectionFor(const QString& section)
-{
-    const QString folded = section.toCaseFolded();
-    const auto hit = m_sectionIndex.constFind(folded);
-    if (hit != m_sectionIndex.cend())
-        return m_sections[*hit];
-    m_sectionIndex.insert(folded, m_sections.size());
-    m_sections.append(Section{section, {}, {}});
-    return m_sections.last();
+    m_sections.insert(section.toCaseFolded());
+    m_values.insert(keyOf(section, key), value);
 }
 
 bool IniValues::sectionExists(const QString& section) const
 {
-    return findSection(section) != nullptr;
+    return m_sections.contains(section.toCaseFolded());
 }
 
 std::optional<QString> IniValues::value(const QString& section, const QString& key) const
 {
-    const Section* s = findSection(section);
-    if (!s)
+    const auto hit = m_values.constFind(keyOf(section, key));
+    if (hit == m_values.cend())
         return std::nullopt;
-    const auto hit = s->keyIndex.constFind(key.toCaseFolded());
-    if (hit == s->keyIndex.cend())
-        return std::nullopt;
-    return s->keys[*hit].value;
+    return *hit;
 }
 
 QString IniValues::readString(const QString& section, const QString& key, const QString& def) const

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,23 +43,13 @@ public:
     QStringList readStringList(const QString& section, const QString& key, const QStringList& def) const;
 
 private:
-    struct Key {
-        QString name;
-        QString value;
-    };
-    struct Section {
-        QString name;
-        QList<Key> keys;
-        QHash<QString, qsizetype> keyIndex;  // case-folded name -> position in keys
-    };
+    // Sections and keys are found through hashes of their case-folded
+    // names, so that a file of many sections or keys reads in linear time;
+    // one hash for all keys keeps a section of one key small.
+    static QString keyOf(const QString& section, const QString& key);
 
-    const Section* findSection(const QString& section) const;
-    Section& sectionFor(const QString& section);
-
-    // Looked up through hashes of the case-folded names, so that a file of
-    // many sections or keys reads in linear time.
-    QList<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex;  // case-folded name -> position in m_sections
+    QSet<QString> m_sections;          // case-folded names
+    QHash<QString, QString> m_values;  // keyOf(section, key) -> value
 };
 
 // Splits one delimited list value: "," separates, and so do blanks and

@@ -222,7 +222,12 @@ void TIniFile::parse(const QString& text)
         line.text = text.mid(pos, end - pos);
         if (end < n) {
             const qsizetype endLength = (text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ? 2 : 1;
-            line.lineEnd = text.mid(end, endLength);
+            // Shared texts: a line end of its own for each line would cost
+            // an allocation per line.
+            static const QString lf = QStringLiteral("\n");
+            static const QString crlf = QStringLiteral("\r\n");
+            static const QString cr = QStringLiteral("\r");
+            line.lineEnd = endLength == 2 ? crlf : (text[end] == u'\n' ? lf : cr);
             if (!sawLineEnd)
                 m_newLineEnd = line.lineEnd;
             sawLineEnd = true;
@@ -266,11 +271,30 @@ void TIniFile::parse(const QString& text)
 void TIniFile::indexKeys(Section& section)
 {
     section.keyIndex.clear();
+    // A hash per section would cost more than it saves for the few keys
+    // most sections hold, and a file of many sections would need a great
+    // deal of memory for them.
+    section.indexed = section.lines.size() > maxUnindexedLines;
+    if (!section.indexed)
+        return;
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
         if (line.kind == LineKind::Key && !section.keyIndex.contains(fold(line.name)))
             section.keyIndex.insert(fold(line.name), i);
     }
+}
+
+qsizetype TIniFile::findKeyLine(const Section& section, const QString& Ident)
+{
+    const QString key = fold(Ident);
+    if (section.indexed)
+        return section.keyIndex.value(key, -1);
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind == LineKind::Key && fold(line.name) == key)
+            return i;
+    }
+    return -1;
 }
 
 void TIniFile::rebuildIndex()
@@ -281,6 +305,7 @@ void TIniFile::rebuildIndex()
         // Keys before the first header belong to no section and are never read.
         if (!section.reachable) {
             section.keyIndex.clear();
+            section.indexed = false;
             continue;
         }
         indexKeys(section);
@@ -293,11 +318,10 @@ const TIniFile::Line* TIniFile::findKey(const QString& Section, const QString& I
     const auto sections = m_sectionIndex.constFind(fold(Section));
     if (sections == m_sectionIndex.cend())
         return nullptr;
-    const QString key = fold(Ident);
     for (const qsizetype s : *sections) {
-        const auto hit = m_sections[s].keyIndex.constFind(key);
-        if (hit != m_sections[s].keyIndex.cend())
-            return &m_sections[s].lines[*hit];
+        const qsizetype line = findKeyLine(m_sections[s], Ident);
+        if (line >= 0)
+            return &m_sections[s].lines[line];
     }
     return nullptr;
 }
@@ -427,7 +451,10 @@ bool TIniFile::WriteString(const QString& SectionName, const QString& Ident, con
     line.text = keyLineText(Ident, value);
     line.lineEnd = m_newLineEnd;
     section.lines.insert(at, line);
-    section.keyIndex.insert(fold(Ident), at);
+    if (section.indexed)
+        section.keyIndex.insert(fold(Ident), at);
+    else if (section.lines.size() > maxUnindexedLines)
+        indexKeys(section);
     return afterChange();
 }
 
