@@ -16,35 +16,41 @@ bool isListSeparator(QChar c)
 IniValues IniValues::fromText(QByteArrayView text)
 {
     IniValues ini;
-    QString current;
+    // The folded section name and a "\n", the start of every key in it.
+    QString prefix;
     bool inSection = false;
-    QString whole = QString::fromUtf8(text);
-    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    whole.replace(u'\r', u'\n');
-    const QStringList lines = whole.split(u'\n');
-    for (const QString& rawLine : lines) {
-        const QString line = rawLine.trimmed();
+    const QString whole = QString::fromUtf8(text);
+    const QStringView all(whole);
+    qsizetype start = 0;
+    // Lines are looked at in place; only names and values are copied.
+    while (start <= all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        const QStringView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype close = line.lastIndexOf(u']');
-            if (close <= 0) {
-                inSection = false;
-                continue;
+            inSection = close > 0;
+            if (inSection) {
+                prefix = line.sliced(1, close - 1).toString().toCaseFolded();
+                ini.m_sections.insert(prefix);
+                prefix += u'\n';
             }
-            current = line.mid(1, close - 1);
-            inSection = true;
-            ini.m_sections.insert(current.toCaseFolded());
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (!inSection || eq <= 0)
             continue;
-        const QString key = line.left(eq).trimmed();
+        const QStringView key = line.first(eq).trimmed();
         if (key.isEmpty())
             continue;
-        if (!ini.value(current, key).has_value())
-            ini.setValue(current, key, line.mid(eq + 1).trimmed());
+        // The first of two equal keys wins.
+        const QString full = prefix + key.toString().toCaseFolded();
+        if (!ini.m_values.contains(full))
+            ini.m_values.insert(full, line.sliced(eq + 1).trimmed().toString());
     }
     return ini;
 }
