@@ -914,22 +914,23 @@ TEST_F(ReaderTest, StrippingRefusesASymbolicLinkAndWarns)
     EXPECT_EQ(fileNames(), QStringList{QStringLiteral("y.txt")});
 }
 
-struct LossyCase {
+// A checksum file of a type, by name, with its bytes.
+struct ReaderFileCase {
     const char* name;
     const char* file;
     eChecksumType type;
     QByteArray text;
 };
 
-void PrintTo(const LossyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReaderFileCase& c, std::ostream* os) { *os << c.name; }
 
-class LossyText : public ReaderTest, public ::testing::WithParamInterface<LossyCase> {};
+class LossyText : public ReaderTest, public ::testing::WithParamInterface<ReaderFileCase> {};
 
 // The entries after a cut are never checked, so the reader says so and the
 // check cannot end all good.
 TEST_P(LossyText, WarnsAndNeverStrips)
 {
-    const LossyCase& c = GetParam();
+    const ReaderFileCase& c = GetParam();
     const QString path = dir.write(QString::fromLatin1(c.file), c.text);
     ReaderOptions options;
     options.cbStripComments = true;
@@ -948,31 +949,22 @@ TEST_P(LossyText, WarnsAndNeverStrips)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LossyText,
     ::testing::Values(
-        LossyCase{"Md5NulBetweenLines", "a.md5", ecsMD5,
+        ReaderFileCase{"Md5NulBetweenLines", "a.md5", ecsMD5,
                   QByteArray("# c\n900150983cd24fb0d6963f7d28e17f72 *a.bin\n") + '\0'
                       + "00000000000000000000000000000000 *b.bin\n"},
-        LossyCase{"SfvNulAtLineStart", "a.sfv", ecsSFV, QByteArray("; c\na.bin 352441C2\n") + '\0' + "b.bin 00000000\n"},
-        LossyCase{"Utf16NulThenText", "a.sha1", ecsSHA1,
+        ReaderFileCase{"SfvNulAtLineStart", "a.sfv", ecsSFV, QByteArray("; c\na.bin 352441C2\n") + '\0' + "b.bin 00000000\n"},
+        ReaderFileCase{"Utf16NulThenText", "a.sha1", ecsSHA1,
                   encUtf16LE(QStringLiteral("# c\n") + QString(40, u'a') + QStringLiteral(" *a\n")) + QByteArray("\0\0b\0", 4)},
-        LossyCase{"Utf8MarkThenInvalidByte", "a.sfv", ecsSFV, "\xEF\xBB\xBF; c\na.bin 352441C2\nb\xFF.bin 00000000\n"}),
+        ReaderFileCase{"Utf8MarkThenInvalidByte", "a.sfv", ecsSFV, "\xEF\xBB\xBF; c\na.bin 352441C2\nb\xFF.bin 00000000\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct ForeignCase {
-    const char* name;
-    const char* file;
-    eChecksumType type;
-    QByteArray text;
-};
-
-void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
-
-class ForeignLayout : public ReaderTest, public ::testing::WithParamInterface<ForeignCase> {};
+class ForeignLayout : public ReaderTest, public ::testing::WithParamInterface<ReaderFileCase> {};
 
 // A line that another tool wrote for an entry is reported, checked by no
 // one, and kept: a strip must not delete it.
 TEST_P(ForeignLayout, IsAnIncompleteLineAndNeverStripped)
 {
-    const ForeignCase& c = GetParam();
+    const ReaderFileCase& c = GetParam();
     const QString path = dir.write(QString::fromLatin1(c.file), c.text);
     ReaderOptions options;
     options.cbStripComments = true;
@@ -987,16 +979,16 @@ TEST_P(ForeignLayout, IsAnIncompleteLineAndNeverStripped)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForeignLayout,
     ::testing::Values(
-        ForeignCase{"TaggedMd5", "a.md5", ecsMD5,
+        ReaderFileCase{"TaggedMd5", "a.md5", ecsMD5,
                     "# c\n900150983cd24fb0d6963f7d28e17f72 *a.bin\nMD5 (b.bin) = 00000000000000000000000000000000\n"},
-        ForeignCase{"TaggedSfv", "a.sfv", ecsSFV, "; c\na.bin 352441C2\nCRC32 (b.bin) = 00000000\n"},
-        ForeignCase{"EscapedSha1", "a.sha1", ecsSHA1,
+        ReaderFileCase{"TaggedSfv", "a.sfv", ecsSFV, "; c\na.bin 352441C2\nCRC32 (b.bin) = 00000000\n"},
+        ReaderFileCase{"EscapedSha1", "a.sha1", ecsSHA1,
                     "# c\na9993e364706816aba3e25717850c26c9cd0d89d *a.bin\n"
                     "\\0000000000000000000000000000000000000000  b\\nc.bin\n"},
-        ForeignCase{"Sha256OneBlank", "a.sha256", ecsSHA256,
+        ReaderFileCase{"Sha256OneBlank", "a.sha256", ecsSHA256,
                     "# c\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad *a.bin\n"
                     "0000000000000000000000000000000000000000000000000000000000000000 b.bin\n"},
-        ForeignCase{"Ripemd160Tab", "a.ripemd160", ecsRipe160,
+        ReaderFileCase{"Ripemd160Tab", "a.ripemd160", ecsRipe160,
                     "# c\n0000000000000000000000000000000000000000 *a.bin\n"
                     "1111111111111111111111111111111111111111\tb.bin\n"}),
     [](const auto& info) { return std::string(info.param.name); });
