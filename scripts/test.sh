@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all. Any sanitizer report fails.
+# UndefinedBehaviorSanitizer, and runs them all, then runs each fuzz target
+# over its corpus and for a short fixed time. Any sanitizer report fails.
 set -eu
 cd "$(dirname "$0")/.."
 
-sh scripts/setup.sh rhash dbus xvfb xauth x11-utils xdotool
+sh scripts/setup.sh rhash dbus xvfb xauth x11-utils xdotool clang libclang-rt-14-dev
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZANDEL_SANITIZE=ON -DZANDEL_BENCH=OFF >/dev/null
 ninja -C build-test
@@ -13,6 +14,11 @@ ctest --test-dir build-test -N -R '^shell_tests_dbus$' | grep -q 'Total Tests: 1
     echo "test: the D-Bus tests are not registered (is dbus-run-session installed?)" >&2
     exit 1
 }
+
+# The fuzz targets build separately with clang, and run 30 seconds each
+# after their corpus, before the tests so that the tests' summary ends the
+# output.
+sh scripts/fuzz.sh 30
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

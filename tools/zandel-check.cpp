@@ -3,6 +3,7 @@
 // checksum file for them, as the command line's creation switch does, and
 // prints every progress-log event, then the summary and bad-and-missing rows.
 #include "badmissingmodel.h"
+#include "checkaccounting.h"
 #include "checkengine.h"
 #include "checkoptions.h"
 #include "formatsettings.h"
@@ -197,8 +198,8 @@ void usage()
                "question; a path, yes (the proposed name) or cancel for the save\n"
                "dialog, which shows unless Options/AlwaysPromptForFilename=0 and the\n"
                "proposed file does not exist.\n"
-               "Exit status: 0 OK or nothing, 1 warning, 2 error, 3 warning and error,\n"
-               "64 wrong usage.\n",
+               "Exit status: 0 OK or nothing, 1 warning, 2 error (a creation that left a\n"
+               "file out included), 3 warning and error, 64 wrong usage.\n",
                stderr);
 }
 
@@ -312,5 +313,10 @@ int main(int argc, char** argv)
         std::puts(line.c_str());
     }
     std::fflush(stdout);
-    return exitStatusOf(prCurrent);
+    // The window only lists a file it could not add; a script must not take
+    // a checksum file without it for a complete one.
+    eProgressResult outcome = prCurrent;
+    if (createType && engine.creationFailures() > 0)
+        SetprCurrent(outcome, eprError);
+    return exitStatusOf(outcome);
 }

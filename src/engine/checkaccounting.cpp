@@ -198,19 +198,7 @@ void SetprCurrent(eProgressResult& prCurrentValue, eProgressResult prNew)
 
 bool isWellFormedDigest(eChecksumType type, const QString& text)
 {
-    int length = 0;
-    switch (type) {
-    case ecsSFV: length = 8; break;
-    case ecsMD4:
-    case ecsMD5:
-    case ecsRipe128: length = 32; break;
-    case ecsSHA1:
-    case ecsRipe160: length = 40; break;
-    case ecsTiger192: length = 48; break;
-    case ecsSHA256:
-    case ecsHaval: length = 64; break;
-    case ecsSHA512: length = 128; break;
-    }
+    const int length = digestTextLength(type);
     if (text.size() != length)
         return false;
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) {

@@ -110,6 +110,9 @@ public:
     // of type for items, the first item being the creation root. Refused
     // while a run is active.
     void createChecksumFileForItems(eChecksumType type, const QStringList& items);
+    // Files the last creation request left out of its checksum files, and
+    // checksum files it could not save.
+    int creationFailures() const;
     // The re-create command: one checksum file of type ecsT for the folder
     // of every summary row.
     void ReCreateChecksumFiles(eChecksumType ecsT);

@@ -2,6 +2,7 @@
 
 #include "autodelete.h"
 #include "checkaccounting.h"
+#include "checksumfileio.h"
 #include "creationrun.h"
 #include "filemask.h"
 #include "folderlisting.h"
@@ -13,6 +14,8 @@
 #include "selectionrules.h"
 
 #include <runcontrol.h>
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +143,7 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
         run.savedChecksumFiles = 0;
         run.savedFiles = 0;
         run.failures = 0;
+        run.startedAtSeconds = QDateTime::currentSecsSinceEpoch();
     }
     run.lastSaved = false;
 
@@ -391,6 +395,17 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
         const QString F = D + entry.name;
         if (!entry.isRegularFile) {
             creationWarning(bCounting, noRegularFileText(F), F);
+            continue;
+        }
+        if (isOwnTemporaryName(entry.name)) {
+            // One that a run is writing now is none of this run's business;
+            // one older than the run was left by an interrupted one.
+            struct stat st {};
+            if (::stat(nativePath(F).c_str(), &st) == 0 && st.st_mtime < run.startedAtSeconds)
+                creationWarning(bCounting,
+                                QStringLiteral("Warning: Skipped %1, A Temporary File Left By An Interrupted Run!")
+                                    .arg(F),
+                                F);
             continue;
         }
         if (SkipListExcludes(type, entry.name, D))

@@ -39,6 +39,11 @@ void CheckEngine::createChecksumFileForItems(eChecksumType type, const QStringLi
     CreateCheckSumFile(true, true, newRow, type);
 }
 
+int CheckEngine::creationFailures() const
+{
+    return m_creation->failures;
+}
+
 void CheckEngine::ReCreateChecksumFiles(eChecksumType ecsT)
 {
     // The log and results below belong to a running request otherwise.

@@ -4,6 +4,7 @@
 #include "checksumtypes.h"
 #include "inivalues.h"
 #include "selectionrules.h"
+#include "settingrange.h"
 
 #include <algorithm>
 
@@ -11,10 +12,10 @@ namespace {
 
 const QString kOptions = QStringLiteral("Options");
 
-// A stored list index at or above the chooser's item count selects the last item.
-int clampIndex(int value, int itemCount)
+// A chooser's index under the settings file's one rule for numbers out of range.
+int readChoice(const IniValues& ini, const QString& key, int def, int itemCount)
 {
-    return std::clamp(value, 0, itemCount - 1);
+    return choiceSetting(key, ini.readInteger(kOptions, key, def), def, itemCount);
 }
 
 // Lists stored as a count and numbered items; a count beyond any sensible
@@ -55,9 +56,9 @@ std::array<int, checksumTypeCount> CheckOptions::defaultDialogIndexes()
 CheckOptions CheckOptions::fromIni(const IniValues& ini)
 {
     CheckOptions o;
-    o.cmbFileFailsProgress = clampIndex(ini.readInteger(kOptions, QStringLiteral("FileFailsProgressIdx"), 0), 3);
-    o.rgHandlingBadFiles = clampIndex(ini.readInteger(kOptions, QStringLiteral("rgHandlingBadFiles"), 0), 4);
-    o.rgMoveBadFolders = clampIndex(ini.readInteger(kOptions, QStringLiteral("rgMoveBadFolders"), 0), 3);
+    o.cmbFileFailsProgress = readChoice(ini, QStringLiteral("FileFailsProgressIdx"), 0, 3);
+    o.rgHandlingBadFiles = readChoice(ini, QStringLiteral("rgHandlingBadFiles"), 0, 4);
+    o.rgMoveBadFolders = readChoice(ini, QStringLiteral("rgMoveBadFolders"), 0, 3);
     o.cbSpC = ini.readBool(kOptions, QStringLiteral("cbSpC"), o.cbSpC);
     o.edSpC = ini.readString(kOptions, QStringLiteral("edSpC"), o.edSpC);
     o.bSpNFO = ini.readBool(kOptions, QStringLiteral("bSpNFO"), o.bSpNFO);
@@ -93,8 +94,8 @@ CheckOptions CheckOptions::fromIni(const IniValues& ini)
     o.bCloseAfterOKCreation = ini.readBool(kOptions, QStringLiteral("CloseAfterOKCreation"), o.bCloseAfterOKCreation);
     for (const tCHType& row : aCHTypes)
         o.DialogIndex[row.eChT] = ini.readInteger(row.sExtension, QStringLiteral("DialogIndex"), 1);
-    o.cbSizeColumnUnit = clampIndex(ini.readInteger(kOptions, QStringLiteral("cbSizeColumnUnit"), 2), 5);
-    o.cbSpeedColumnUnit = clampIndex(ini.readInteger(kOptions, QStringLiteral("cbSpeedColumnUnit"), 2), 15);
+    o.cbSizeColumnUnit = readChoice(ini, QStringLiteral("cbSizeColumnUnit"), 2, 5);
+    o.cbSpeedColumnUnit = readChoice(ini, QStringLiteral("cbSpeedColumnUnit"), 2, 15);
     return o;
 }
 
@@ -113,8 +114,8 @@ void applyChecksumTypeSettings(const IniValues& ini)
 
         const QString defaultAddExt = aDefaultAddExt[row.eChT];
         const int defaultCount = defaultAddExt.isEmpty() ? 0 : 1;
-        const int count = std::clamp(ini.readInteger(section, QStringLiteral("AddExts"), defaultCount), 0,
-                                     maxStoredItems);
+        const int count = settingInRange(u"AddExts", ini.readInteger(section, QStringLiteral("AddExts"), defaultCount),
+                                         defaultCount, 0, maxAdditionalExtensions);
         for (int j = 0; j < count; ++j)
             storedAddExt[row.eChT].append(
                 ini.readString(section, QStringLiteral("AddExt") + QString::number(j), defaultAddExt));

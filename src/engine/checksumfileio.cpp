@@ -165,7 +165,7 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, const Fi
     // one file system and replaces the target in one step.
     const std::size_t slash = target.rfind('/');
     std::string temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1))
-        + ".zandel-strip-XXXXXX";
+        + stripTemporaryPrefix + "XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return fail(systemMessage(errno));
@@ -192,4 +192,14 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, const Fi
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         return discard(errno);
     return true;
+}
+
+bool isOwnTemporaryName(const QString& name)
+{
+    for (const char* prefix : {createTemporaryPrefix, stripTemporaryPrefix}) {
+        const QLatin1StringView start(prefix);
+        if (name.size() == start.size() + 6 && name.startsWith(start))
+            return true;
+    }
+    return false;
 }

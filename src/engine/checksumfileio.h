@@ -25,6 +25,15 @@ struct FileReadResult {
     FileIdentity identity;
 };
 
+// The temporary files the program writes beside a checksum file before it
+// renames them into place: the prefix, then six characters of mkostemp.
+inline constexpr char createTemporaryPrefix[] = ".zandel-create-";
+inline constexpr char stripTemporaryPrefix[] = ".zandel-strip-";
+
+// Whether name is one of those temporary files, which a creation never
+// lists: one left by an interrupted run holds a part of a checksum file.
+bool isOwnTemporaryName(const QString& name);
+
 // Paths are QStrings in the form of pathFromNative, so names that are not
 // valid UTF-8 reach the file system unchanged.
 

@@ -37,14 +37,6 @@ QString tooManyLinesText()
     return QStringLiteral("More than %1 lines").arg(maxChecksumLines);
 }
 
-void lowerAsciiLetters(QString& s)
-{
-    for (QChar& c : s) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-            c = QChar(static_cast<char16_t>(c.unicode() + (u'a' - u'A')));
-    }
-}
-
 QByteArray encodeStrippedText(const QString& text, bool unicode)
 {
     // This platform's system encoding for written text is UTF-8 without mark.
@@ -246,8 +238,18 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
         CommentRegEx = QRegularExpression(type.sAddRegExprComment, QRegularExpression::DotMatchesEverythingOption);
 
     // A text that lost characters when it was decoded is treated like one
-    // with a corrupt line: it is never written back.
+    // with a corrupt line: it is never written back, and the entries after
+    // a cut may be missing, so the check cannot end all good.
     bool corrupt = lossy;
+    if (lossy) {
+        const QString text = QStringLiteral(
+            "Found Text That Could Not Be Read (A NUL Character Or An Invalid Byte Sequence), Maybe Checksum File is "
+            "Corrupt!");
+        newRow(sink, text, sourcePath, eliWarning);
+        sink.SetprCurrent(eprWarning);
+        entry.iErr = ewiWarning;
+        sink.addToWarnings(text);
+    }
     int ignored = 0;
     int quotedIncomplete = 0;
     int moreIncomplete = 0;
@@ -318,10 +320,13 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
             for (const QString& line : std::as_const(ChecksumLines))
                 text += line + QStringLiteral("\r\n");
             NonAnsiTextFound = QString::fromUtf8(text.toUtf8()) != text;
+            // Digests only: two names equal but for case are two files.
             if (options.cbStripCreateToLowerCase) {
-                lowerAsciiLetters(text);
-                for (QString& line : ChecksumLines)
-                    lowerAsciiLetters(line);
+                text.clear();
+                for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
+                    ChecksumLines[i] = lowerCaseDigest(byType, ChecksumLines.at(i), IsSingleHashOnly(ChecksumLines, i));
+                    text += ChecksumLines.at(i) + QStringLiteral("\r\n");
+                }
             }
             note.clear();
             newRow(sink,

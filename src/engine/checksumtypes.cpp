@@ -115,3 +115,20 @@ bool FileExtMatchesChecksumFileType(const QString& sFileExt)
             || IndexOfExtension(sFileExt, t.AddExt, static_cast<int>(t.AddExt.size()) - 1) >= 0;
     });
 }
+
+int digestTextLength(eChecksumType type)
+{
+    switch (type) {
+    case ecsSFV: return 8;
+    case ecsMD4:
+    case ecsMD5:
+    case ecsRipe128: return 32;
+    case ecsSHA1:
+    case ecsRipe160: return 40;
+    case ecsTiger192: return 48;
+    case ecsSHA256:
+    case ecsHaval: return 64;
+    case ecsSHA512: return 128;
+    }
+    return 0;
+}

@@ -48,6 +48,9 @@ struct tCHType {
     QStringList slSkiplist;
 };
 
+// The most additional extensions a type reads from the settings file.
+inline constexpr int maxAdditionalExtensions = 256;
+
 // The checksum-type table, indexed by eChecksumType. Filled with its
 // initial values when the program starts; the settings then adjust it.
 extern std::array<tCHType, checksumTypeCount> aCHTypes;
@@ -71,3 +74,6 @@ int IndexOfExtension(const QString& s, const QStringList& list, int high);
 // of any type, enabled or not. The comparison is exact: callers pass
 // extensions in lower case.
 bool FileExtMatchesChecksumFileType(const QString& sFileExt);
+
+// How many hexadecimal digits a digest of the type has when written.
+int digestTextLength(eChecksumType type);

@@ -1,5 +1,7 @@
 #include "checksumwriter.h"
 
+#include "checksumfileio.h"
+
 #include "formatsettings.h"
 #include "nativepath.h"
 
@@ -180,7 +182,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString& e
 
     const std::size_t slash = target.rfind('/');
     std::string temporary =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".zandel-create-XXXXXX";
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + createTemporaryPrefix + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         errorText = systemMessage(errno);

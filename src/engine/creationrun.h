@@ -47,5 +47,6 @@ struct CreationRun {
     int savedChecksumFiles = 0;  // checksum files of the request really saved
     int savedFiles = 0;          // the entries of those files
     int failures = 0;            // files not added and checksum files not saved in the request
+    qint64 startedAtSeconds = 0;  // wall-clock start of the request, seconds since the epoch
     bool lastSaved = false;      // the last checksum file handled was saved
 };

@@ -1,6 +1,6 @@
 #include "inivalues.h"
 
-#include <QFile>
+#include "checksumfileio.h"
 
 namespace {
 
@@ -16,54 +16,54 @@ bool isListSeparator(QChar c)
 IniValues IniValues::fromText(QByteArrayView text)
 {
     IniValues ini;
-    QString current;
+    // The folded section name and a "\n", the start of every key in it.
+    QString prefix;
     bool inSection = false;
-    QString whole = QString::fromUtf8(text);
-    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    whole.replace(u'\r', u'\n');
-    const QStringList lines = whole.split(u'\n');
-    for (const QString& rawLine : lines) {
-        const QString line = rawLine.trimmed();
+    const QString whole = QString::fromUtf8(text);
+    const QStringView all(whole);
+    qsizetype start = 0;
+    // Lines are looked at in place; only names and values are copied.
+    while (start <= all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        const QStringView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype close = line.lastIndexOf(u']');
-            if (close <= 0) {
-                inSection = false;
-                continue;
+            inSection = close > 0;
+            if (inSection) {
+                prefix = line.sliced(1, close - 1).toString().toCaseFolded();
+                ini.m_sections.insert(prefix);
+                prefix += u'\n';
             }
-            current = line.mid(1, close - 1);
-            inSection = true;
-            ini.sectionFor(current);
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (!inSection || eq <= 0)
             continue;
-        const QString key = line.left(eq).trimmed();
+        const QStringView key = line.first(eq).trimmed();
         if (key.isEmpty())
             continue;
-        if (!ini.value(current, key).has_value())
-            ini.setValue(current, key, line.mid(eq + 1).trimmed());
+        // The first of two equal keys wins.
+        const QString full = prefix + key.toString().toCaseFolded();
+        if (!ini.m_values.contains(full))
+            ini.m_values.insert(full, line.sliced(eq + 1).trimmed().toString());
     }
     return ini;
 }
 
 std::optional<IniValues> IniValues::fromFile(const QString& path, QString* errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileReadResult file = readRegularFile(path, maxFileSize);
+    if (!file.ok) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = file.errorText;
         return std::nullopt;
     }
-    const QByteArray data = file.read(maxFileSize + 1);
-    if (data.size() > maxFileSize) {
-        if (errorText)
-            *errorText = QStringLiteral("the file is larger than %1 bytes").arg(maxFileSize);
-        return std::nullopt;
-    }
-    return fromText(data);
+    return fromText(file.data);
 }
 
 bool IniValues::applyOverride(const QString& assignment)
@@ -76,52 +76,29 @@ bool IniValues::applyOverride(const QString& assignment)
     return true;
 }
 
+QString IniValues::keyOf(const QString& section, const QString& key)
+{
+    // Names read from a file hold no line break, so the pair stays unique.
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+}
+
 void IniValues::setValue(const QString& section, const QString& key, const QString& value)
 {
-    Section& s = sectionFor(section);
-    for (Key& k : s.keys) {
-        if (k.name.compare(key, Qt::CaseInsensitive) == 0) {
-            k.value = value;
-            return;
-        }
-    }
-    s.keys.append(Key{key, value});
-}
-
-const IniValues::Section* IniValues::findSection(const QString& section) const
-{
-    for (const Section& s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    }
-    return nullptr;
-}
-
-IniValues::Section& IniValues::sectionFor(const QString& section)
-{
-    for (Section& s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return s;
-    }
-    m_sections.append(Section{section, {}});
-    return m_sections.last();
+    m_sections.insert(section.toCaseFolded());
+    m_values.insert(keyOf(section, key), value);
 }
 
 bool IniValues::sectionExists(const QString& section) const
 {
-    return findSection(section) != nullptr;
+    return m_sections.contains(section.toCaseFolded());
 }
 
 std::optional<QString> IniValues::value(const QString& section, const QString& key) const
 {
-    const Section* s = findSection(section);
-    if (!s)
+    const auto hit = m_values.constFind(keyOf(section, key));
+    if (hit == m_values.cend())
         return std::nullopt;
-    for (const Key& k : s->keys) {
-        if (k.name.compare(key, Qt::CaseInsensitive) == 0)
-            return k.value;
-    }
-    return std::nullopt;
+    return *hit;
 }
 
 QString IniValues::readString(const QString& section, const QString& key, const QString& def) const

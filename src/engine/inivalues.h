@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,8 @@ public:
 
     static IniValues fromText(QByteArrayView text);
     // Empty, with the reason in errorText, when the file cannot be read.
+    // Only a regular file is read; a FIFO or device is refused without
+    // waiting on it.
     static std::optional<IniValues> fromFile(const QString& path, QString* errorText = nullptr);
 
     // "Section/Key=Value", as the command line of a tool gives it. False
@@ -39,19 +43,13 @@ public:
     QStringList readStringList(const QString& section, const QString& key, const QStringList& def) const;
 
 private:
-    struct Key {
-        QString name;
-        QString value;
-    };
-    struct Section {
-        QString name;
-        QList<Key> keys;
-    };
+    // Sections and keys are found through hashes of their case-folded
+    // names, so that a file of many sections or keys reads in linear time;
+    // one hash for all keys keeps a section of one key small.
+    static QString keyOf(const QString& section, const QString& key);
 
-    const Section* findSection(const QString& section) const;
-    Section& sectionFor(const QString& section);
-
-    QList<Section> m_sections;
+    QSet<QString> m_sections;          // case-folded names
+    QHash<QString, QString> m_values;  // keyOf(section, key) -> value
 };
 
 // Splits one delimited list value: "," separates, and so do blanks and

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // A whole SFV line of this text is a comment.
@@ -45,6 +47,68 @@ bool isCompleteSfvLine(const QString& line)
     // The name takes at least one character before the first blank, and the
     // last blank is followed by exactly the eight characters of a CRC.
     return line.indexOf(u' ') >= 1 && line.lastIndexOf(u' ') == line.size() - 9;
+}
+
+bool isHexDigitChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+bool isAllHex(QStringView s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isHexDigitChar);
+}
+
+// "MD5 (name) = digest", as tools write a digest tagged with its algorithm.
+bool isTaggedEntryLine(QStringView line)
+{
+    const qsizetype open = line.indexOf(u" (");
+    const qsizetype close = line.lastIndexOf(u") = ");
+    if (open <= 0 || close <= open)
+        return false;
+    const QStringView word = line.first(open);
+    if (!word.front().isLetter())
+        return false;
+    for (const QChar c : word) {
+        if (!(c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'/'))
+            return false;
+    }
+    return isAllHex(trimBlanks(line.sliced(close + 4)));
+}
+
+// A whole digest of the type at the start of line, followed by something
+// that is not one of the separators the grammar splits at: a tab, a comma,
+// a single blank where two or " *" belong. Read as an entry, its digest and
+// name would come out wrong.
+bool isDigestWithUnknownSeparator(eChecksumType m, QStringView line)
+{
+    const qsizetype length = digestTextLength(m);
+    if (line.size() <= length || !isAllHex(line.first(length)) || isHexDigitChar(line.at(length)))
+        return false;
+    const QStringView after = line.sliced(length);
+    if (m == ecsMD5)
+        return !after.startsWith(u' ');
+    return !after.startsWith(u" *") && !after.startsWith(u"  ");
+}
+
+// Lines other common tools write for an entry, in a layout this reader does
+// not take: tagged lines, escaped lines (a leading "\" before the digest of
+// a name holding a backslash or a line break) and a digest with a separator
+// of its own. They are neither comments nor entries, so they are reported
+// and never stripped away.
+bool isForeignEntryLine(eChecksumType m, QStringView line)
+{
+    if (isTaggedEntryLine(line))
+        return true;
+    if (m == ecsSFV)
+        return false;
+    if (line.startsWith(u'\\')) {
+        const QStringView rest = line.sliced(1);
+        const qsizetype length = digestTextLength(m);
+        return rest.size() > length && isAllHex(rest.first(length)) && rest.at(length) == u' ';
+    }
+    return isDigestWithUnknownSeparator(m, line);
 }
 
 void useCommentExpression(const QString& pattern)
@@ -136,6 +200,11 @@ bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, Rea
         bIsCommentLine = first == type.CommentChar || NotHexDigit(QString(first.toLower()));
         result = !bIsCommentLine;
     }
+    const bool foreign = isForeignEntryLine(m, textf);
+    if (foreign) {
+        bIsCommentLine = false;
+        result = false;
+    }
 
     if (type.sAddRegExprComment.isEmpty() || CommentRegExFailed)
         return result;
@@ -158,8 +227,9 @@ bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, Rea
         }
     }
     // With an expression in force only the comment test decides, so an SFV
-    // line without its eight-character CRC is taken as an entry.
-    return !bIsCommentLine;
+    // line without its eight-character CRC is taken as an entry; a line in
+    // another tool's layout stays incomplete unless the expression took it.
+    return !bIsCommentLine && !foreign;
 }
 
 namespace {
@@ -227,6 +297,21 @@ ChecksumLineParts splitChecksumLine(eChecksumType m, const QString& line, bool s
             parts.sCRC = line;
     }
     return parts;
+}
+
+QString lowerCaseDigest(eChecksumType m, const QString& line, bool singleHashOnly)
+{
+    QStringView digest = splitViews(m, line).crc;
+    if (m != ecsSFV && singleHashOnly && digest.isEmpty())
+        digest = line;
+    QString lowered = line;
+    const qsizetype start = digest.isEmpty() ? 0 : digest.data() - line.constData();
+    for (qsizetype i = start; i < start + digest.size(); ++i) {
+        const char16_t c = lowered.at(i).unicode();
+        if (c >= u'A' && c <= u'Z')
+            lowered[i] = QChar(static_cast<char16_t>(c + (u'a' - u'A')));
+    }
+    return lowered;
 }
 
 tCSEntry parseChecksumLine(eChecksumType m, const QString& line, const QString& MyFolder, bool singleHashOnly,

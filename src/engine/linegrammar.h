@@ -41,7 +41,10 @@ qsizetype LastPos(const QString& substr, const QString& text);
 // not usable and leaves bIsCommentLine as it was. When the type has a
 // comment expression (sAddRegExprComment) and it has not failed for this
 // checksum file, a line in which it matches anywhere is a comment, and every
-// other line that is not a comment is usable. The rows about the expression
+// other line that is not a comment is usable. A line in a layout that other
+// tools write ("MD5 (name) = digest", a leading "\" before the digest, a
+// whole digest followed by a separator the grammar does not know) is neither
+// usable nor a comment, unless the expression matches it. The rows about the expression
 // go to sink when one is given.
 bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, ReaderSink* sink = nullptr);
 
@@ -61,6 +64,11 @@ struct ChecksumLineParts {
 // its folder and extension.
 ChecksumLineParts splitChecksumLine(eChecksumType m, const QString& line, bool singleHashOnly,
                                     const QString& checksumFilePath);
+
+// The line with the ASCII letters of its digest, as splitChecksumLine finds
+// it, in lower case; the name is left as it is, so that names equal but for
+// case stay apart.
+QString lowerCaseDigest(eChecksumType m, const QString& line, bool singleHashOnly);
 
 // The entry of a usable line of type m in the checksum file's folder
 // MyFolder (which ends with "/"): the split of splitChecksumLine, with "\"

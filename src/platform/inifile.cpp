@@ -5,6 +5,14 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -131,35 +139,71 @@ TIniFile::TIniFile(const QString& fileName, bool autoSave)
     load();
 }
 
+namespace {
+
+// Reads at most limit bytes of the regular file at path. A FIFO, socket or
+// device is refused without waiting on it: the file is opened non-blocking
+// and looked at before anything is read.
+bool readRegularFileBytes(const QString& path, qint64 limit, QByteArray& data, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = QStringLiteral("%1 is not a regular file").arg(path);
+        return false;
+    }
+    data.clear();
+    char buffer[65536];
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.append(buffer, std::min<qint64>(n, limit - data.size()));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
 void TIniFile::load()
 {
     m_sections.clear();
     m_sections.append(Section{});
-    QFile file(m_fileName);
-    const QFileInfo info(file);
+    const QFileInfo info(m_fileName);
     if (!info.exists()) {
         rebuildIndex();
         return;
     }
-    if (!info.isFile()) {
-        m_errorString = QStringLiteral("%1 is not a regular file").arg(m_fileName);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        m_errorString = file.errorString();
+    QByteArray data;
+    if (!readRegularFileBytes(m_fileName, maxFileSize + 1, data, m_errorString)) {
+        rebuildIndex();
+        return;
+    }
+    if (data.size() > maxFileSize) {
+        m_errorString = QStringLiteral("%1 is larger than %2 bytes and was not read").arg(m_fileName).arg(maxFileSize);
     } else {
-        const QByteArray data = file.read(maxFileSize + 1);
-        if (data.size() > maxFileSize) {
-            m_errorString = QStringLiteral("%1 is larger than %2 bytes and was not read").arg(m_fileName).arg(maxFileSize);
-        } else {
-            QByteArrayView bytes(data);
-            m_hadBom = bytes.startsWith(kBom);
-            if (m_hadBom)
-                bytes = bytes.sliced(3);
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-            QString text = utf8.decode(bytes);
-            if (utf8.hasError() && !m_hadBom)
-                text = fromCp1252(bytes);
-            parse(text);
-        }
+        QByteArrayView bytes(data);
+        m_hadBom = bytes.startsWith(kBom);
+        if (m_hadBom)
+            bytes = bytes.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError() && !m_hadBom)
+            text = fromCp1252(bytes);
+        parse(text);
     }
     rebuildIndex();
 }
@@ -178,7 +222,12 @@ void TIniFile::parse(const QString& text)
         line.text = text.mid(pos, end - pos);
         if (end < n) {
             const qsizetype endLength = (text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ? 2 : 1;
-            line.lineEnd = text.mid(end, endLength);
+            // Shared texts: a line end of its own for each line would cost
+            // an allocation per line.
+            static const QString lf = QStringLiteral("\n");
+            static const QString crlf = QStringLiteral("\r\n");
+            static const QString cr = QStringLiteral("\r");
+            line.lineEnd = endLength == 2 ? crlf : (text[end] == u'\n' ? lf : cr);
             if (!sawLineEnd)
                 m_newLineEnd = line.lineEnd;
             sawLineEnd = true;
@@ -222,11 +271,30 @@ void TIniFile::parse(const QString& text)
 void TIniFile::indexKeys(Section& section)
 {
     section.keyIndex.clear();
+    // A hash per section would cost more than it saves for the few keys
+    // most sections hold, and a file of many sections would need a great
+    // deal of memory for them.
+    section.indexed = section.lines.size() > maxUnindexedLines;
+    if (!section.indexed)
+        return;
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
         if (line.kind == LineKind::Key && !section.keyIndex.contains(fold(line.name)))
             section.keyIndex.insert(fold(line.name), i);
     }
+}
+
+qsizetype TIniFile::findKeyLine(const Section& section, const QString& Ident)
+{
+    const QString key = fold(Ident);
+    if (section.indexed)
+        return section.keyIndex.value(key, -1);
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind == LineKind::Key && fold(line.name) == key)
+            return i;
+    }
+    return -1;
 }
 
 void TIniFile::rebuildIndex()
@@ -237,6 +305,7 @@ void TIniFile::rebuildIndex()
         // Keys before the first header belong to no section and are never read.
         if (!section.reachable) {
             section.keyIndex.clear();
+            section.indexed = false;
             continue;
         }
         indexKeys(section);
@@ -249,11 +318,10 @@ const TIniFile::Line* TIniFile::findKey(const QString& Section, const QString& I
     const auto sections = m_sectionIndex.constFind(fold(Section));
     if (sections == m_sectionIndex.cend())
         return nullptr;
-    const QString key = fold(Ident);
     for (const qsizetype s : *sections) {
-        const auto hit = m_sections[s].keyIndex.constFind(key);
-        if (hit != m_sections[s].keyIndex.cend())
-            return &m_sections[s].lines[*hit];
+        const qsizetype line = findKeyLine(m_sections[s], Ident);
+        if (line >= 0)
+            return &m_sections[s].lines[line];
     }
     return nullptr;
 }
@@ -383,7 +451,10 @@ bool TIniFile::WriteString(const QString& SectionName, const QString& Ident, con
     line.text = keyLineText(Ident, value);
     line.lineEnd = m_newLineEnd;
     section.lines.insert(at, line);
-    section.keyIndex.insert(fold(Ident), at);
+    if (section.indexed)
+        section.keyIndex.insert(fold(Ident), at);
+    else if (section.lines.size() > maxUnindexedLines)
+        indexKeys(section);
     return afterChange();
 }
 

@@ -101,13 +101,19 @@ private:
         bool reachable = false;  // a well-formed header with a name
         Line header;
         QList<Line> lines;
+        bool indexed = false;                // keyIndex holds the keys (a long section)
         QHash<QString, qsizetype> keyIndex;  // folded key name -> first line
     };
 
     void load();
     void parse(const QString& text);
     void rebuildIndex();
+    // Sections of at most this many lines are searched line by line.
+    static constexpr qsizetype maxUnindexedLines = 16;
+
     static void indexKeys(Section& section);
+    // The first line of section holding the key Ident, or -1.
+    static qsizetype findKeyLine(const Section& section, const QString& Ident);
     static QString fold(const QString& name) { return name.toCaseFolded(); }
 
     const Line* findKey(const QString& Section, const QString& Ident) const;

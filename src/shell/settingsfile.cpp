@@ -1,6 +1,7 @@
 #include "settingsfile.h"
 
 #include "selectionrules.h"
+#include "settingrange.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -364,8 +365,7 @@ QString columnOrderSection(const QString& listName, int position)
 
 int readIndexSetting(const TIniFile& ini, const QString& section, const QString& key, int def, int count)
 {
-    const int v = ini.ReadInteger(section, key, def);
-    return v >= 0 && v < count ? v : def;
+    return choiceSetting(key, ini.ReadInteger(section, key, def), def, count);
 }
 
 QDateTime readAutoCheckDate(const TIniFile& ini, const QDateTime& now)
@@ -552,7 +552,9 @@ ListFontSetting readListFont(const TIniFile& ini, const ListFontSetting& def)
     f.CharSet = ini.ReadInteger(section, QStringLiteral("CharSet"), def.CharSet);
     f.Color = ini.ReadInteger(section, QStringLiteral("Color"), def.Color);
     f.Size = readPositive(ini, section, QStringLiteral("Size"), def.Size);
-    f.Style = readIndexSetting(ini, section, QStringLiteral("Style"), def.Style, 16);
+    // A bit set, not a range: bits it does not know make it malformed.
+    const int style = ini.ReadInteger(section, QStringLiteral("Style"), def.Style);
+    f.Style = style >= 0 && style < 16 ? style : def.Style;
     return f;
 }
 

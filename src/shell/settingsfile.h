@@ -126,9 +126,9 @@ QString columnOrderSection(const QString& listName, int position);
 
 // ---- Typed readers ----
 
-// A chooser's item index: the stored value when it lies in 0..count - 1,
-// else def. An index out of range reads as the default rather than the
-// nearest item, so a damaged value never selects an action of its own.
+// A chooser's item index (or a number in 0..count - 1) under the settings
+// file's one rule for numbers out of range (choiceSetting): the nearest
+// end, or def for a destructive chooser; def when missing or malformed.
 int readIndexSetting(const TIniFile& ini, const QString& section, const QString& key, int def, int count);
 
 // The number of languages the Language index may select.
@@ -148,10 +148,6 @@ QString defaultEditChecksumFileApp();
 QString defaultMoveTargetFolder();
 
 // ---- Per-type sections ----
-
-// Maximum number of additional extensions a type reads; a larger AddExts
-// reads as the type's default count.
-inline constexpr int maxAdditionalExtensions = 256;
 
 // Sets every row of aCHTypes from its section (named by its extension):
 // Enabled, AddRegExprComment, AddExts with AddExt0.., bEnableSkipList and

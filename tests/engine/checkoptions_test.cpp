@@ -2,7 +2,14 @@
 #include "checksumtypes.h"
 #include "inivalues.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ostream>
 
 namespace {
 
@@ -66,6 +73,79 @@ TEST(CheckOptionsTest, DefaultsAreThoseOfAFirstStart)
     EXPECT_EQ(o.edFolderOKCreation, QStringLiteral("ALL FILES OK - [%M MB] - [%F FILE(S)] - ALL FILES OK"));
     EXPECT_EQ(o.speedUnitLogLabel, QStringLiteral("MByte(s)/s"));
     EXPECT_TRUE(o.sAppTitle.startsWith(QStringLiteral("Zandel v")));
+}
+
+struct RangeCase {
+    const char* name;
+    const char* key;
+    const char* stored;
+    int CheckOptions::*field;
+    int expected;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutOfRangeChoiceTest : public ::testing::TestWithParam<RangeCase> {};
+
+// Out of range a chooser takes its nearest item, except where that item
+// renames or trashes files: there the default holds, as in the window.
+TEST_P(OutOfRangeChoiceTest, TakesTheSettingsRule)
+{
+    const RangeCase& c = GetParam();
+    IniValues ini;
+    ini.setValue(QStringLiteral("Options"), QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+    EXPECT_EQ(CheckOptions::fromIni(ini).*c.field, c.expected);
+}
+
+const RangeCase kRangeCases[] = {
+    {"HandlingBadFilesAboveRange", "rgHandlingBadFiles", "7", &CheckOptions::rgHandlingBadFiles, 0},
+    {"HandlingBadFilesFarAbove", "rgHandlingBadFiles", "2147483647", &CheckOptions::rgHandlingBadFiles, 0},
+    {"HandlingBadFilesNegative", "rgHandlingBadFiles", "-4", &CheckOptions::rgHandlingBadFiles, 0},
+    {"HandlingBadFilesInRange", "rgHandlingBadFiles", "2", &CheckOptions::rgHandlingBadFiles, 2},
+    {"MoveBadFoldersAboveRange", "rgMoveBadFolders", "3", &CheckOptions::rgMoveBadFolders, 0},
+    {"MoveBadFoldersInRange", "rgMoveBadFolders", "2", &CheckOptions::rgMoveBadFolders, 2},
+    {"FileFailsProgressAboveRangeIsClamped", "FileFailsProgressIdx", "9", &CheckOptions::cmbFileFailsProgress, 2},
+    {"SizeUnitNegativeIsClamped", "cbSizeColumnUnit", "-1", &CheckOptions::cbSizeColumnUnit, 0},
+    {"SpeedUnitAboveRangeIsClamped", "cbSpeedColumnUnit", "40", &CheckOptions::cbSpeedColumnUnit, 14},
+    {"MalformedTakesDefault", "cbSizeColumnUnit", "big", &CheckOptions::cbSizeColumnUnit, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, OutOfRangeChoiceTest, ::testing::ValuesIn(kRangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniValuesTest, FileAtTheSizeCapOfManySectionsAndKeysIsReadWhole)
+{
+    QByteArray text("[Options]\n");
+    for (int i = 0; i < 60000; ++i)
+        text += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    text += "K5=first key wins\n";
+    for (int i = 0; text.size() < IniValues::maxFileSize - 64; ++i)
+        text += "[s" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n";
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("big.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    const std::optional<IniValues> ini = IniValues::fromFile(file.fileName());
+    ASSERT_TRUE(ini.has_value());
+    EXPECT_EQ(ini->readInteger(QStringLiteral("OPTIONS"), QStringLiteral("k59999"), -1), 59999);
+    EXPECT_EQ(ini->readInteger(QStringLiteral("Options"), QStringLiteral("k5"), -1), 5);
+    EXPECT_EQ(ini->readInteger(QStringLiteral("s100000"), QStringLiteral("k"), -1), 100000);
+    EXPECT_FALSE(ini->sectionExists(QStringLiteral("s999999")));
+}
+
+TEST(IniValuesTest, FifoIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zandel.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(IniValues::fromFile(path, &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(CheckOptionsTest, ReadsTheStoredKeysAndClampsIndexes)

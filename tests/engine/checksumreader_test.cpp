@@ -290,7 +290,22 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"Md5UpperDigest", ecsMD5, QStringLiteral("D41D8CD98F00B204E9800998ECF8427E  x"), true, false},
         ClassifyCase{"Md5WithoutSeparatorIsStillAnEntry", ecsMD5, QStringLiteral("d41d8"), true, false},
         ClassifyCase{"HashComment", ecsSHA256, QStringLiteral("# generated"), false, true},
-        ClassifyCase{"BsdStyleLineIsComment", ecsSHA1, QStringLiteral("SHA1 (x) = da39a3ee"), false, true},
+        // Entries in the layouts other tools write are incomplete lines, never
+        // comments that a strip would drop.
+        ClassifyCase{"BsdStyleLineIsIncomplete", ecsSHA1, QStringLiteral("SHA1 (x) = da39a3ee"), false, false},
+        ClassifyCase{"TaggedMd5", ecsMD5, QStringLiteral("MD5 (a.bin) = 900150983cd24fb0d6963f7d28e17f72"), false, false},
+        ClassifyCase{"TaggedSfv", ecsSFV, QStringLiteral("CRC32 (a b.bin) = 352441C2"), false, false},
+        ClassifyCase{"TaggedNameWithParentheses", ecsSHA256, QStringLiteral("SHA256 (x (1).bin) = ") + QString(64, u'b'),
+                     false, false},
+        ClassifyCase{"CommentedTaggedLineStaysComment", ecsMD5, QStringLiteral("# MD5 (a) = 00"), false, true},
+        ClassifyCase{"EscapedSha256", ecsSHA256, u'\\' + QString(64, u'a') + QStringLiteral("  a\\\\b.bin"), false,
+                     false},
+        ClassifyCase{"EscapedMd4", ecsMD4, u'\\' + QString(32, u'A') + QStringLiteral(" *a\\nb"), false, false},
+        ClassifyCase{"Sha1WithOneBlank", ecsSHA1, QString(40, u'a') + QStringLiteral(" a.bin"), false, false},
+        ClassifyCase{"Md5WithTab", ecsMD5, QString(32, u'0') + QStringLiteral("\ta.bin"), false, false},
+        ClassifyCase{"TigerWithComma", ecsTiger192, QString(48, u'F') + QStringLiteral(",a.bin"), false, false},
+        ClassifyCase{"Md5WithOneBlankIsAnEntry", ecsMD5, QString(32, u'0') + QStringLiteral(" a.bin"), true, false},
+        ClassifyCase{"LongerDigestIsStillAnEntry", ecsMD5, QString(64, u'0') + QStringLiteral(" *a.bin"), true, false},
         ClassifyCase{"NonHexFirstCharacterIsComment", ecsSHA512, QStringLiteral("g0 *x"), false, true},
         ClassifyCase{"OverlongLineIsIncomplete", ecsSFV, QString(maxChecksumLineLength - 8, u'n') + QStringLiteral(" 0A1B2C3D"),
                      false, false},
@@ -323,6 +338,17 @@ TEST_F(LineGrammar, CommentExpressionMakesMatchingLinesCommentsAndOthersUsable)
     EXPECT_TRUE(fTextPosOK(ecsSFV, QStringLiteral("nocrc.txt"), comment, &sink));
     EXPECT_FALSE(comment);
     EXPECT_FALSE(fTextPosOK(ecsSFV, QStringLiteral("; note"), comment, &sink));
+}
+
+TEST_F(LineGrammar, CommentExpressionLeavesForeignLayoutsIncompleteUnlessItMatches)
+{
+    aCHTypes[ecsMD5].sAddRegExprComment = QStringLiteral("^skip");
+    const QString tagged = QStringLiteral("MD5 (a.bin) = 900150983cd24fb0d6963f7d28e17f72");
+    bool comment = true;
+    EXPECT_FALSE(fTextPosOK(ecsMD5, tagged, comment));
+    EXPECT_FALSE(comment);
+    EXPECT_FALSE(fTextPosOK(ecsMD5, QStringLiteral("skip ") + tagged, comment));
+    EXPECT_TRUE(comment);
 }
 
 TEST_F(LineGrammar, BrokenCommentExpressionIsReportedOnceAndTableDecides)
@@ -776,21 +802,44 @@ TEST_F(ReaderTest, StrippingRewritesTheFileSortedWithoutCrapInPlace)
     EXPECT_FALSE(NonAnsiTextFound);
 }
 
-TEST_F(ReaderTest, StrippingLowerCasesOnlyAsciiLettersOfTextAndContent)
+struct LowerCaseStripCase {
+    const char* name;
+    const char* file;
+    eChecksumType type;
+    QByteArray text;
+    QByteArray stripped;
+};
+
+void PrintTo(const LowerCaseStripCase& c, std::ostream* os) { *os << c.name; }
+
+class StrippingLowerCase : public ReaderTest, public ::testing::WithParamInterface<LowerCaseStripCase> {};
+
+// Names that differ only in case are two files: lower-casing them would make
+// the next check take one for the other.
+TEST_P(StrippingLowerCase, ChangesDigestsOnlyNeverNames)
 {
-    const QString path = dir.write(QStringLiteral("a.md5"), QString::fromUtf8("# x\nABCD *\xC3\x84PFEL.TXT\n").toUtf8());
+    const LowerCaseStripCase& c = GetParam();
+    const QString path = dir.write(QString::fromLatin1(c.file), c.text);
     ReaderOptions options;
     options.cbStripComments = true;
     options.cbStripCreateToLowerCase = true;
-    ASSERT_TRUE(read(QStringLiteral("a.md5"), ecsMD5, options));
-
-    const QString lowered = QString::fromUtf8("abcd *\xC3\x84pfel.txt");
-    EXPECT_EQ(readAll(path), (lowered + QStringLiteral("\r\n")).toUtf8());
-    EXPECT_EQ(entry().ChecksumContent, QStringList{lowered});
-    // The entries were parsed before the text was lowered.
-    EXPECT_EQ(aCSEntries[0].sFilename, QString::fromUtf8("\xC3\x84PFEL.TXT"));
-    EXPECT_EQ(aCSEntries[0].sCRC, QStringLiteral("ABCD"));
+    ASSERT_TRUE(read(QString::fromLatin1(c.file), c.type, options));
+    EXPECT_EQ(readAll(path), c.stripped);
+    EXPECT_EQ(entry().ChecksumContent.join(u'|').toUtf8(), QByteArray(c.stripped).replace("\r\n", "|").chopped(1));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrippingLowerCase,
+    ::testing::Values(
+        LowerCaseStripCase{"SfvNamesEqualButForCase", "a.sfv", ecsSFV, "; c\nA.BIN 0A1B2C3D\na.bin 0A1B2C3E\n",
+                           "A.BIN 0a1b2c3d\r\na.bin 0a1b2c3e\r\n"},
+        LowerCaseStripCase{"Md5NonAsciiUpperName", "a.md5", ecsMD5, "# x\nABCD *\xC3\x84PFEL.TXT\n",
+                           "abcd *\xC3\x84PFEL.TXT\r\n"},
+        LowerCaseStripCase{"Sha1TwoBlanksAndFolder", "a.sha1", ecsSHA1, "# x\nABCDEF  Dir\\A.bin\nABCDEF  dir\\a.bin\n",
+                           "abcdef  Dir\\A.bin\r\nabcdef  dir\\a.bin\r\n"},
+        LowerCaseStripCase{"BareDigest", "Movie.md5", ecsMD5, "\nD41D8CD98F00B204E9800998ECF8427E\n",
+                           "d41d8cd98f00b204e9800998ecf8427e\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderTest, StrippingSavesUtf16LEWithMarkWhenAsked)
 {
@@ -864,6 +913,85 @@ TEST_F(ReaderTest, StrippingRefusesASymbolicLinkAndWarns)
     EXPECT_EQ(entry().sStripped, QStringLiteral("No"));
     EXPECT_EQ(fileNames(), QStringList{QStringLiteral("y.txt")});
 }
+
+// A checksum file of a type, by name, with its bytes.
+struct ReaderFileCase {
+    const char* name;
+    const char* file;
+    eChecksumType type;
+    QByteArray text;
+};
+
+void PrintTo(const ReaderFileCase& c, std::ostream* os) { *os << c.name; }
+
+class LossyText : public ReaderTest, public ::testing::WithParamInterface<ReaderFileCase> {};
+
+// The entries after a cut are never checked, so the reader says so and the
+// check cannot end all good.
+TEST_P(LossyText, WarnsAndNeverStrips)
+{
+    const ReaderFileCase& c = GetParam();
+    const QString path = dir.write(QString::fromLatin1(c.file), c.text);
+    ReaderOptions options;
+    options.cbStripComments = true;
+    ASSERT_TRUE(read(QString::fromLatin1(c.file), c.type, options));
+    const QString warning = QStringLiteral(
+        "Found Text That Could Not Be Read (A NUL Character Or An Invalid Byte Sequence), Maybe Checksum File is "
+        "Corrupt!");
+    ASSERT_TRUE(sink.texts().contains(warning));
+    EXPECT_EQ(sink.rowsWithImage(eliWarning), 2);  // and the cancelled strip
+    EXPECT_TRUE(sink.warnings.contains(warning));
+    EXPECT_NE(std::find(sink.outcomes.begin(), sink.outcomes.end(), eprWarning), sink.outcomes.end());
+    EXPECT_EQ(entry().iErr, ewiWarning);
+    EXPECT_EQ(readAll(path), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LossyText,
+    ::testing::Values(
+        ReaderFileCase{"Md5NulBetweenLines", "a.md5", ecsMD5,
+                  QByteArray("# c\n900150983cd24fb0d6963f7d28e17f72 *a.bin\n") + '\0'
+                      + "00000000000000000000000000000000 *b.bin\n"},
+        ReaderFileCase{"SfvNulAtLineStart", "a.sfv", ecsSFV, QByteArray("; c\na.bin 352441C2\n") + '\0' + "b.bin 00000000\n"},
+        ReaderFileCase{"Utf16NulThenText", "a.sha1", ecsSHA1,
+                  encUtf16LE(QStringLiteral("# c\n") + QString(40, u'a') + QStringLiteral(" *a\n")) + QByteArray("\0\0b\0", 4)},
+        ReaderFileCase{"Utf8MarkThenInvalidByte", "a.sfv", ecsSFV, "\xEF\xBB\xBF; c\na.bin 352441C2\nb\xFF.bin 00000000\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ForeignLayout : public ReaderTest, public ::testing::WithParamInterface<ReaderFileCase> {};
+
+// A line that another tool wrote for an entry is reported, checked by no
+// one, and kept: a strip must not delete it.
+TEST_P(ForeignLayout, IsAnIncompleteLineAndNeverStripped)
+{
+    const ReaderFileCase& c = GetParam();
+    const QString path = dir.write(QString::fromLatin1(c.file), c.text);
+    ReaderOptions options;
+    options.cbStripComments = true;
+    ASSERT_TRUE(read(QString::fromLatin1(c.file), c.type, options));
+    EXPECT_EQ(fileNames(), QStringList{QStringLiteral("a.bin")});
+    EXPECT_EQ(sink.warnings.size(), 1);
+    EXPECT_TRUE(sink.warnings.value(0).startsWith(QStringLiteral("Found An Incomplete Line, Maybe Checksum File is Corrupt!")));
+    EXPECT_EQ(entry().iErr, ewiWarning);
+    EXPECT_EQ(readAll(path), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignLayout,
+    ::testing::Values(
+        ReaderFileCase{"TaggedMd5", "a.md5", ecsMD5,
+                    "# c\n900150983cd24fb0d6963f7d28e17f72 *a.bin\nMD5 (b.bin) = 00000000000000000000000000000000\n"},
+        ReaderFileCase{"TaggedSfv", "a.sfv", ecsSFV, "; c\na.bin 352441C2\nCRC32 (b.bin) = 00000000\n"},
+        ReaderFileCase{"EscapedSha1", "a.sha1", ecsSHA1,
+                    "# c\na9993e364706816aba3e25717850c26c9cd0d89d *a.bin\n"
+                    "\\0000000000000000000000000000000000000000  b\\nc.bin\n"},
+        ReaderFileCase{"Sha256OneBlank", "a.sha256", ecsSHA256,
+                    "# c\nba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad *a.bin\n"
+                    "0000000000000000000000000000000000000000000000000000000000000000 b.bin\n"},
+        ReaderFileCase{"Ripemd160Tab", "a.ripemd160", ecsRipe160,
+                    "# c\n0000000000000000000000000000000000000000 *a.bin\n"
+                    "1111111111111111111111111111111111111111\tb.bin\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderTest, StrippingAnExplicitFileRewritesThatFileOnly)
 {

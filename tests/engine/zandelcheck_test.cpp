@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ostream>
 
 namespace {
@@ -94,6 +96,50 @@ TEST_P(ZandelCheckOutcomeTest, ExitStatusFollowsTheOutcome)
 INSTANTIATE_TEST_SUITE_P(Outcomes, ZandelCheckOutcomeTest, ::testing::ValuesIn(kOutcomes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct UncheckedEntryCase {
+    const char* name;
+    const char* file;
+    QByteArray text;  // lists a.bin ("abc") correctly, and b.bin (corrupt) in a way that is never checked
+};
+
+void PrintTo(const UncheckedEntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const UncheckedEntryCase kUncheckedEntries[] = {
+    {"NulBeforeSecondEntry", "x.md5",
+     QByteArray("900150983cd24fb0d6963f7d28e17f72 *a.bin\n") + '\0' + "00000000000000000000000000000000 *b.bin\n"},
+    {"TaggedLine", "x.md5", "900150983cd24fb0d6963f7d28e17f72 *a.bin\nMD5 (b.bin) = 00000000000000000000000000000000\n"},
+    {"EscapedLine", "x.sha1",
+     "a9993e364706816aba3e25717850c26c9cd0d89d *a.bin\n\\0000000000000000000000000000000000000000  b.bin\n"},
+    {"TaggedSfvLine", "x.sfv", "a.bin 352441C2\nCRC32 (b.bin) = 00000000\n"},
+    {"DigestWithOneBlank", "x.sha256",
+     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad *a.bin\n"
+     "0000000000000000000000000000000000000000000000000000000000000000 b.bin\n"},
+};
+
+class ZandelCheckUncheckedEntryTest : public ::testing::TestWithParam<UncheckedEntryCase> {};
+
+// An entry the reader could not take must keep the run from ending all good,
+// and stripping must leave the file as it was.
+TEST_P(ZandelCheckUncheckedEntryTest, WarnsAndKeepsTheChecksumFile)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    tree.write(QStringLiteral("b.bin"), "corrupt");
+    const QString list = QString::fromLatin1(GetParam().file);
+    // A comment, so that a strip has something to remove.
+    const QByteArray text = (list.endsWith(QStringLiteral(".sfv")) ? "; c\n" : "# c\n") + GetParam().text;
+    tree.write(list, text);
+    const RunOutput out = runCheck({QStringLiteral("--set"), QStringLiteral("Options/cbStripComments=1"), tree.path()});
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(tree.read(list), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ZandelCheckUncheckedEntryTest, ::testing::ValuesIn(kUncheckedEntries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ZandelCheckTest, PrintsLogSummaryAndBadMissingLines)
 {
     TestTree tree;
@@ -156,6 +202,15 @@ TEST(ZandelCheckTest, SettingsComeFromTheIniFileAndTheOverrides)
     EXPECT_EQ(overridden.exitCode, 2);
     EXPECT_TRUE(overridden.hasLog(QStringLiteral("File a.bin Could Not Be Found!")));
     EXPECT_TRUE(overridden.hasLog(QStringLiteral("- OK - (1/1) b.bin (MD5 ")));
+}
+
+TEST(ZandelCheckTest, SettingsFileThatIsAFifoIsRefusedWithoutWaiting)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    const QString fifo = tree.path(QStringLiteral("zandel.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(runCheck({QStringLiteral("--ini"), fifo, tree.path(QStringLiteral("a.bin"))}).exitCode, 64);
 }
 
 TEST(ZandelCheckTest, WrongUsageIsRefused)

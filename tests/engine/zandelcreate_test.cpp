@@ -4,10 +4,15 @@
 #include "engineharness.h"
 #include "testtree.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ostream>
@@ -171,6 +176,109 @@ TEST_P(CreateAnswerTest, QuestionsTakeTheAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Answers, CreateAnswerTest, ::testing::ValuesIn(kAnswerCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How a file gets left out of a creation; the tree is set/, holding a.txt.
+struct LeftOutCase {
+    const char* name;
+    const char* type;
+    void (*leaveOut)(const TestTree& tree);
+    bool asUnprivilegedUser;  // the super-user reads every file
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LeftOutCase kLeftOutCases[] = {
+    {"NameWithLineBreak", "md5", [](const TestTree& tree) { tree.write(QStringLiteral("set/b\nc.txt"), "x"); }, false},
+    {"NameNotUtf8", "sfv",
+     [](const TestTree& tree) {
+         const QByteArray path = QFile::encodeName(tree.path(QStringLiteral("set/"))) + "b\xFF.txt";
+         const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+         ASSERT_GE(fd, 0);
+         ::close(fd);
+     },
+     false},
+    {"UnreadableFile", "sha256",
+     [](const TestTree& tree) {
+         tree.write(QStringLiteral("set/b.txt"), "x");
+         ASSERT_TRUE(QFile::setPermissions(tree.path(QStringLiteral("set/b.txt")), QFileDevice::Permissions()));
+     },
+     true},
+};
+
+class CreateLeftOutTest : public ::testing::TestWithParam<LeftOutCase> {};
+
+// A creation that could not list every file must not look complete to a
+// script.
+TEST_P(CreateLeftOutTest, ExitsWithErrorAndListsTheRest)
+{
+    const LeftOutCase& c = GetParam();
+    TestTree tree;
+    tree.write(QStringLiteral("set/a.txt"), "abc");
+    c.leaveOut(tree);
+    const QStringList arguments = {QStringLiteral("--set"), QStringLiteral("Options/AlwaysPromptForFilename=0"),
+                                   QStringLiteral("--set"), QStringLiteral("Options/AddMadeBy=0"),
+                                   QStringLiteral("--create"), QString::fromLatin1(c.type),
+                                   tree.path(QStringLiteral("set"))};
+    ProgramRun run;
+    if (c.asUnprivilegedUser && ::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        ASSERT_FALSE(setpriv.isEmpty());
+        for (const QString& folder : {tree.path(), tree.path(QStringLiteral("set"))})
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        run = runProgram(setpriv, QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                              QStringLiteral("--clear-groups"), QStringLiteral(ZANDEL_CHECK_BINARY)}
+                                      + arguments);
+    } else {
+        run = runCreate(arguments);
+    }
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Error Adding The Following File: "))) << run.out.toStdString();
+    const QByteArray written = tree.read(QStringLiteral("set/set.") + QString::fromLatin1(c.type));
+    EXPECT_TRUE(written.contains("a.txt")) << written.constData();
+    EXPECT_EQ(written.count('\n'), 1) << written.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CreateLeftOutTest, ::testing::ValuesIn(kLeftOutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The temporary files of a creation or strip never go into a checksum
+// file: one left by an interrupted run is reported, one of a run going on
+// now is none of this run's business.
+TEST(CreateTemporaryFileTest, OwnTemporaryFilesAreNeverListed)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("set/a.txt"), "abc");
+    tree.write(QStringLiteral("set/.zandel-create-Ab3xY9"), "a9993e364706816aba3e25717850c26c9cd0d89d *a.txt\r\n");
+    tree.write(QStringLiteral("set/sub/.zandel-strip-q1W2e3"), "half");
+    tree.write(QStringLiteral("set/.zandel-create-young1"), "being written");
+    tree.write(QStringLiteral("set/.zandel-create-toolong7"), "not ours");
+    const QDateTime past = QDateTime::currentDateTime().addDays(-2);
+    for (const char* old : {"set/.zandel-create-Ab3xY9", "set/sub/.zandel-strip-q1W2e3"}) {
+        QFile file(tree.path(QString::fromLatin1(old)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    {
+        QFile young(tree.path(QStringLiteral("set/.zandel-create-young1")));
+        ASSERT_TRUE(young.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(young.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+
+    const ProgramRun run = runCreate({QStringLiteral("--set"), QStringLiteral("Options/AlwaysPromptForFilename=0"),
+                                      QStringLiteral("--set"), QStringLiteral("Options/AddMadeBy=0"),
+                                      QStringLiteral("--create"), QStringLiteral("sha1"), tree.path(QStringLiteral("set"))});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sha1")),
+              QByteArray("ab98d223c8ec93cc6c194604122b0f40064457b6 *.zandel-create-toolong7\r\n"
+                         "a9993e364706816aba3e25717850c26c9cd0d89d *a.txt\r\n"));
+    const QString reported = QStringLiteral("A Temporary File Left By An Interrupted Run!");
+    EXPECT_TRUE(run.out.contains(QStringLiteral("set/.zandel-create-Ab3xY9, ") + reported)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("set/sub/.zandel-strip-q1W2e3, ") + reported));
+    EXPECT_FALSE(run.out.contains(QStringLiteral(".zandel-create-young1, ")));
+}
 
 TEST(CreateUsageTest, UnknownTypeIsAUsageError)
 {

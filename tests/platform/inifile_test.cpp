@@ -581,4 +581,45 @@ TEST(IniFileTest, ManyKeysInOneSectionStayFindable)
     EXPECT_EQ(ini.ReadInteger(u("Big"), u("new"), -1), 1);
 }
 
+// A settings file at the size cap, in both shapes that once took minutes:
+// many sections, and many keys in one section.
+QByteArray sectionsAtCap()
+{
+    QByteArray text;
+    for (int i = 0; text.size() < TIniFile::maxFileSize - 64; ++i)
+        text += "[s" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n";
+    return text;
+}
+
+TEST(IniFileTest, ManySectionsAtTheSizeCapAreAllFoundAndKeptByteForByte)
+{
+    IniFolder folder;
+    const QByteArray text = sectionsAtCap();
+    folder.write(text);
+    TIniFile ini(folder.path(), false);
+    ASSERT_TRUE(ini.errorString().isEmpty());
+    const QStringList sections = ini.ReadSections();
+    ASSERT_GT(sections.size(), 200000);
+    const int last = static_cast<int>(sections.size()) - 1;
+    EXPECT_EQ(ini.ReadInteger(u("S") + QString::number(last), u("K"), -1), last);
+    EXPECT_EQ(ini.ReadInteger(u("s0"), u("k"), -1), 0);
+    EXPECT_EQ(ini.toText(), text);
+    ASSERT_TRUE(ini.WriteInteger(u("s1"), u("k"), 5));
+    EXPECT_EQ(ini.ReadInteger(u("s1"), u("k"), -1), 5);
+    QByteArray changed = text;
+    changed.replace("[s1]\nk=1\n", "[s1]\nk=5\n");
+    EXPECT_EQ(ini.toText(), changed);
+}
+
+// Opening a FIFO for reading waits for a writer; the settings file must
+// not.
+TEST(IniFileTest, FifoInPlaceOfFileIsRefusedWithoutWaiting)
+{
+    IniFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.path()).constData(), 0600), 0);
+    const TIniFile ini(folder.path());
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_EQ(ini.ReadInteger(u("Options"), u("a"), 7), 7);
+}
+
 }  // namespace

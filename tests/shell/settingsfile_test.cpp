@@ -328,9 +328,9 @@ const TypeCase kTypeCases[] = {
     {"EntriesLowerCasedWithoutRepeats", "[.sha256]\nAddExts=3\nAddExt0=.S256\nAddExt1=.s256\nAddExt2=noDot\n",
      [] { EXPECT_EQ(typeRow(ecsSHA256).AddExt, list({".s256"})); }},
     {"ZeroCountMeansNone", "[.sfv]\nAddExts=0\nAddExt0=.chk\n", [] { EXPECT_TRUE(typeRow(ecsSFV).AddExt.isEmpty()); }},
-    {"NegativeCountGivesDefault", "[.sfv]\nAddExts=-1\n", [] { EXPECT_EQ(typeRow(ecsSFV).AddExt, list({".crc"})); }},
-    {"HugeCountGivesDefault", "[.sfv]\nAddExts=2000000000\nAddExt0=.chk\nAddExt1=.abc\n",
-     [] { EXPECT_EQ(typeRow(ecsSFV).AddExt, list({".chk"})); }},
+    {"NegativeCountMeansNone", "[.sfv]\nAddExts=-1\n", [] { EXPECT_TRUE(typeRow(ecsSFV).AddExt.isEmpty()); }},
+    {"HugeCountIsClamped", "[.sfv]\nAddExts=2000000000\nAddExt0=.chk\nAddExt1=.abc\n",
+     [] { EXPECT_EQ(typeRow(ecsSFV).AddExt, list({".chk", ".abc", ".crc"})); }},
     {"MalformedCountGivesDefault", "[.sha1]\nAddExts=two\n", [] { EXPECT_EQ(typeRow(ecsSHA1).AddExt, list({".sha"})); }},
     {"ExtensionClaimedTwiceStaysWithEarlierType", "[.md5]\nAddExts=1\nAddExt0=.crc\n",
      [] {
@@ -530,9 +530,9 @@ const HistoryCase kHistoryCases[] = {
      list({"/a/", "/b/"})},
     {"MaxCountCuts", "[MoveFoldersDestinations]\nMaxCount=1\nEntries=2\nEntry1=/a/\nEntry2=/b/\n", 1, list({"/a/"})},
     {"MaxCountZero", "[MoveFoldersDestinations]\nMaxCount=0\nEntries=1\nEntry1=/a/\n", 0, {}},
-    {"MaxCountAboveTenGivesDefault", "[MoveFoldersDestinations]\nMaxCount=50\n", 10, {}},
-    {"MaxCountNegativeGivesDefault", "[MoveFoldersDestinations]\nMaxCount=-1\nEntries=1\nEntry1=/a/\n", 10,
+    {"MaxCountAboveTenIsClamped", "[MoveFoldersDestinations]\nMaxCount=50\nEntries=1\nEntry1=/a/\n", 10,
      list({"/a/"})},
+    {"MaxCountNegativeIsClamped", "[MoveFoldersDestinations]\nMaxCount=-1\nEntries=1\nEntry1=/a/\n", 0, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, MoveHistoryTest, ::testing::ValuesIn(kHistoryCases),
@@ -552,6 +552,7 @@ TEST(NumberedListTest, MoveHistoryWritesEntriesFromOneAndKeepsMaxCount)
 
 struct IndexCase {
     const char* name;
+    const char* key;
     const char* stored;  // nullptr: absent
     int def;
     int count;
@@ -565,27 +566,34 @@ void PrintTo(const IndexCase& c, std::ostream* os)
 
 class IndexSettingTest : public ::testing::TestWithParam<IndexCase> {};
 
-TEST_P(IndexSettingTest, ReadsIndexInRangeOrDefault)
+// The window reads its choosers as the engine's options do: out of range
+// the nearest item, but the default where that item would act on files.
+TEST_P(IndexSettingTest, ReadsIndexInRangeClampedOrDefault)
 {
     const IndexCase& c = GetParam();
     TestFolder folder;
-    folder.write(u("zandel.ini"), c.stored ? QByteArray("[Options]\nk=") + c.stored + "\n" : QByteArray());
-    EXPECT_EQ(readIndexSetting(TIniFile(folder.path(u("zandel.ini"))), u("Options"), u("k"), c.def, c.count),
+    folder.write(u("zandel.ini"), c.stored ? QByteArray("[Options]\n") + c.key + "=" + c.stored + "\n" : QByteArray());
+    EXPECT_EQ(readIndexSetting(TIniFile(folder.path(u("zandel.ini"))), u("Options"), QString::fromLatin1(c.key), c.def,
+                               c.count),
               c.expected);
 }
 
 const IndexCase kIndexCases[] = {
-    {"Absent", nullptr, 1, 3, 1},
-    {"InRange", "2", 1, 3, 2},
-    {"Zero", "0", 1, 3, 0},
-    // A priority of 7 must not become "high", nor a handling of 9 the
-    // deletion of whole folders.
-    {"TaskPrioAboveRange", "7", 1, 3, 1},
-    {"HandlingBadFilesAboveRange", "9", 0, 4, 0},
-    {"LanguageNegative", "-3", 0, languageCount, 0},
-    {"LanguageJustAbove", "7", 4, languageCount, 4},
-    {"NotANumber", "high", 1, 3, 1},
-    {"Empty", "", 2, 3, 2},
+    {"Absent", "TaskPrio", nullptr, 1, 3, 1},
+    {"InRange", "TaskPrio", "2", 1, 3, 2},
+    {"Zero", "TaskPrio", "0", 1, 3, 0},
+    {"TaskPrioAboveRangeIsClamped", "TaskPrio", "7", 1, 3, 2},
+    {"LanguageNegativeIsClamped", "Language", "-3", 4, languageCount, 0},
+    {"LanguageJustAboveIsClamped", "Language", "7", 4, languageCount, 6},
+    {"FileFailsProgressAboveRangeIsClamped", "FileFailsProgressIdx", "9", 0, 3, 2},
+    // Clamped, these would rename or trash files, or trash more folders.
+    {"HandlingBadFilesAboveRange", "rgHandlingBadFiles", "7", 0, 4, 0},
+    {"HandlingBadFilesNegative", "rgHandlingBadFiles", "-1", 0, 4, 0},
+    {"HandlingBadFilesKeyInOtherCase", "RGHANDLINGBADFILES", "99", 0, 4, 0},
+    {"HandlingBadFilesInRangeStays", "rgHandlingBadFiles", "3", 0, 4, 3},
+    {"MoveBadFoldersAboveRange", "rgMoveBadFolders", "5", 0, 3, 0},
+    {"NotANumber", "TaskPrio", "high", 1, 3, 1},
+    {"Empty", "TaskPrio", "", 2, 3, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, IndexSettingTest, ::testing::ValuesIn(kIndexCases),
