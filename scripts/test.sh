@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-sh scripts/setup.sh rhash dbus xvfb xauth x11-utils xdotool
+sh scripts/setup.sh rhash dbus xvfb xauth x11-utils xdotool util-linux
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZANDEL_SANITIZE=ON -DZANDEL_BENCH=OFF >/dev/null
 ninja -C build-test
