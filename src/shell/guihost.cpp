@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -58,6 +60,43 @@ QString standardCaption(TMsgDlgType type)
     case mtCustom: break;
     }
     return QCoreApplication::applicationName();
+}
+
+// A name whose extension is a mask ("one.*") names no file to write.
+bool hasWildcardExtension(const QString& path)
+{
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView extension = QStringView(name).mid(dot + 1);
+    return extension.contains(u'*') || extension.contains(u'?') || extension.contains(u'[');
+}
+
+QString withoutExtension(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > slash ? path.left(dot) : path;
+}
+
+// Qt's own save dialog gives the name the extension of a newly chosen
+// filter's first mask, so "all files (*.*)" turns "one.sfv" into "one.*".
+// A filter without a fixed extension leaves the name as it was. A desktop's
+// own dialog has no such field and keeps the name by itself.
+void keepNameOnWildcardFilters(QFileDialog* dialog)
+{
+    auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nameEdit)
+        return;
+    auto lastName = std::make_shared<QString>(nameEdit->text());
+    QObject::connect(nameEdit, &QLineEdit::textChanged, nameEdit, [nameEdit, lastName](const QString& text) {
+        const QString before = *lastName;
+        *lastName = text;
+        if (hasWildcardExtension(text) && !hasWildcardExtension(before)
+            && withoutExtension(text) == withoutExtension(before))
+            nameEdit->setText(before);
+    });
 }
 
 QMessageBox::Icon standardIcon(TMsgDlgType type)
@@ -186,6 +225,7 @@ std::optional<QString> GuiHost::askSavePath(const SaveDialogRequest& request, in
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = nameFilters(request.Filter);
     dialog->setNameFilters(filters);
+    keepNameOnWildcardFilters(dialog);
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
         dialog->selectNameFilter(filters[request.FilterIndex - 1]);
     if (!request.InitialDir.isEmpty())
@@ -203,8 +243,12 @@ std::optional<QString> GuiHost::askSavePath(const SaveDialogRequest& request, in
     std::optional<QString> chosen;
     if (dialog) {
         FilterIndex = static_cast<int>(filters.indexOf(dialog->selectedNameFilter())) + 1;
-        if (accepted == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        if (accepted == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
             chosen = dialog->selectedFiles().constFirst();
+            // A typed mask for an extension gets the type's own extension.
+            if (hasWildcardExtension(*chosen))
+                chosen = withoutExtension(*chosen) + (suffix.isEmpty() ? QString() : u'.' + suffix);
+        }
         delete dialog.data();
     }
     return chosen;

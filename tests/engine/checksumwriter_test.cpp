@@ -4,6 +4,7 @@
 #include "formatsettings.h"
 #include "nativepath.h"
 #include "testtree.h"
+#include "unprivilegedrun.h"
 
 #include <filehash.h>
 
@@ -520,8 +521,7 @@ TEST_F(WriterTest, FailedWriteLeavesTheOldFileWhole)
 
 TEST_F(WriterTest, FailedWriteInAReadOnlyFolderLeavesTheOldFileWhole)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which a read-only folder does not stop";
+    RUN_AS_UNPRIVILEGED_USER();
     const QByteArray old("old checksum file");
     tree.write(QStringLiteral("set/set.sfv"), old);
     addFiles(ecsSFV, QStringLiteral("set/set.sfv"), {QStringLiteral("set/b.txt")}, plainOptions());

@@ -5,6 +5,7 @@
 #include "checksumwriter.h"
 #include "folderlisting.h"
 #include "inivalues.h"
+#include "unprivilegedrun.h"
 
 #include <gtest/gtest.h>
 
@@ -278,8 +279,8 @@ class CreationSpecialEntryTest : public ::testing::TestWithParam<SpecialCase> {}
 
 TEST_P(CreationSpecialEntryTest, IsReportedOnceAndLeftOut)
 {
-    if (GetParam().needsNonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
+    if (GetParam().needsNonRoot)
+        RUN_AS_UNPRIVILEGED_USER();
     TestTree tree;
     tree.write(QStringLiteral("a.txt"), "abc");
     tree.write(QStringLiteral("sub/b.txt"), "def");

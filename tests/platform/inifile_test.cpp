@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include "unprivilegedrun.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -521,8 +522,7 @@ TEST(IniFileTest, FailedSaveKeepsChangesPending)
 
 TEST(IniFileTest, ReadOnlyFileIsNotReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the super-user may replace read-only files";
+    RUN_AS_UNPRIVILEGED_USER();
     IniFolder folder;
     folder.write("[Options]\na=1\n");
     ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner));

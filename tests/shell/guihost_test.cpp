@@ -2,14 +2,19 @@
 
 #include "dialogdriver.h"
 #include "mymessagedlg.h"
+#include "targetnaming.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +24,7 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -178,3 +184,70 @@ TEST(GuiHostTest, ClosesTheWindowOnlyAfterTheRunHasUnwound)
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 2000));
     EXPECT_EQ(closing.count(), 1);
 }
+
+namespace {
+
+// The save dialog of a new SFV file proposed as "one.sfv": the filters the
+// user picks with the keyboard, a name typed over the proposal, and the
+// name shown before Save and the path that comes back.
+struct SaveFilterCase {
+    const char* name;
+    int startIndex;                    // the remembered filter index
+    std::vector<Qt::Key> filterKeys;   // pressed on the file-type box
+    const char* typed;                 // typed over the name, or nullptr
+    const char* shown;
+    const char* chosen;
+    int filterIndex;
+};
+
+void PrintTo(const SaveFilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SaveFilterCase kSaveFilterCases[] = {
+    {"AllFilesKeepsTheName", 1, {Qt::Key_End}, nullptr, "one.sfv", "one.sfv", 3},
+    {"RememberedAllFilesKeepsTheName", 3, {}, nullptr, "one.sfv", "one.sfv", 3},
+    {"FixedExtensionRenames", 1, {Qt::Key_Down}, nullptr, "one.crc", "one.crc", 2},
+    {"AllFilesAfterCrcKeepsCrc", 1, {Qt::Key_Down, Qt::Key_Down}, nullptr, "one.crc", "one.crc", 3},
+    {"BackFromAllFilesRenames", 1, {Qt::Key_End, Qt::Key_Home}, nullptr, "one.sfv", "one.sfv", 1},
+    {"TypedMaskGetsTheTypesExtension", 3, {}, "two.*", "two.*", "two.sfv", 3},
+};
+
+class GuiHostSaveFilterTest : public ::testing::TestWithParam<SaveFilterCase> {};
+
+}  // namespace
+
+TEST_P(GuiHostSaveFilterTest, AWildcardFilterNeverChangesTheExtension)
+{
+    const SaveFilterCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QWidget window;
+    GuiHost host(&window);
+    const SaveDialogRequest request{folder.path(),
+                                    QStringLiteral("sfv files (*.sfv)|*.sfv|crc files (*.crc)|*.crc|all files (*.*)|*.*"),
+                                    QStringLiteral(".sfv"), folder.filePath(QStringLiteral("one.sfv")), c.startIndex};
+    QString shown;
+    answerNextDialog([&](QDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(name, nullptr);
+        for (const Qt::Key key : c.filterKeys)
+            QTest::keyClick(types, key);
+        if (c.typed)
+            name->setText(QString::fromUtf8(c.typed));
+        shown = name->text();
+        dialog->accept();
+    });
+    int filterIndex = 0;
+    const std::optional<QString> chosen = host.askSavePath(request, filterIndex);
+    EXPECT_EQ(shown.toStdString(), c.shown);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->toStdString(), folder.filePath(QString::fromUtf8(c.chosen)).toStdString());
+    EXPECT_EQ(filterIndex, c.filterIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveDialog, GuiHostSaveFilterTest, ::testing::ValuesIn(kSaveFilterCases),
+                         [](const ::testing::TestParamInfo<SaveFilterCase>& info) { return info.param.name; });

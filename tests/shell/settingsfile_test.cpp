@@ -1,6 +1,7 @@
 #include "settingsfile.h"
 
 #include "checksumtypes.h"
+#include "unprivilegedrun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <ostream>
@@ -228,8 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, IniLocationTest, ::testing::ValuesIn(kLocationCa
 
 TEST(IniLocationRealFolderTest, ReadOnlyProgramFolderUsesConfigFolder)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the super-user may write into read-only folders";
+    RUN_AS_UNPRIVILEGED_USER();
     TestFolder folder;
     folder.write(u("bin/zandel"), "program");
     ASSERT_TRUE(QFile::setPermissions(folder.path(u("bin")), QFile::ReadOwner | QFile::ExeOwner));
