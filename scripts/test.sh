@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all, then runs each fuzz target
-# over its corpus and for a short fixed time. Any sanitizer report fails.
+# UndefinedBehaviorSanitizer, runs each fuzz target over its corpus and for a
+# short fixed time, then runs every test. Any sanitizer report fails.
 set -eu
 cd "$(dirname "$0")/.."
 
