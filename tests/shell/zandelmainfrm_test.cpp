@@ -183,6 +183,8 @@ protected:
     void selectRow(const char* viewName, int row) const
     {
         auto* view = child<QTreeView>(viewName);
+        // The view shows new rows in batches; wait until it has this one.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() > row; }, 2000));
         view->selectionModel()->select(view->model()->index(row, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
@@ -337,7 +339,7 @@ TEST_F(WindowTest, StartPageComesFromTheStoredIndexUnlessFixed)
 // is the one chosen, never what fitting to the window gave.
 TEST_F(WindowTest, ResizingTheWindowNeverShrinksTheFirstColumn)
 {
-    write(u("program/zandel.ini"), "[Options]\nActivePageIndex=1\n");
+    write(u("config/Zandel/zandel.ini"), "[Options]\nActivePageIndex=1\n");
     open();
     auto* view = child<QTreeView>("ListViewSFV");
     QHeaderView* header = view->header();
@@ -371,7 +373,7 @@ TEST_F(WindowTest, ResizingTheWindowNeverShrinksTheFirstColumn)
 
 TEST_F(WindowTest, SavedColumnWidthsAreClampedToAScreen)
 {
-    write(u("program/zandel.ini"),
+    write(u("config/Zandel/zandel.ini"),
           "[ListViewBMF.Column.Index=1]\nItemID=1\nItemWidth=99999999\n"
           "[ListViewBMF.Column.Index=2]\nItemID=2\nItemWidth=-40\n");
     open();
