@@ -198,10 +198,5 @@ void SetprCurrent(eProgressResult& prCurrentValue, eProgressResult prNew)
 
 bool isWellFormedDigest(eChecksumType type, const QString& text)
 {
-    const int length = digestTextLength(type);
-    if (text.size() != length)
-        return false;
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    });
+    return text.size() == digestTextLength(type) && isHexText(text);
 }

@@ -132,3 +132,14 @@ int digestTextLength(eChecksumType type)
     }
     return 0;
 }
+
+bool isHexDigitChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+bool isHexText(QStringView s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isHexDigitChar);
+}

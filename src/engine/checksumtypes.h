@@ -77,3 +77,8 @@ bool FileExtMatchesChecksumFileType(const QString& sFileExt);
 
 // How many hexadecimal digits a digest of the type has when written.
 int digestTextLength(eChecksumType type);
+
+// Whether c is a hexadecimal digit, in either case.
+bool isHexDigitChar(QChar c);
+// Whether s is not empty and holds hexadecimal digits only.
+bool isHexText(QStringView s);

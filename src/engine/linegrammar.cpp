@@ -49,17 +49,6 @@ bool isCompleteSfvLine(const QString& line)
     return line.indexOf(u' ') >= 1 && line.lastIndexOf(u' ') == line.size() - 9;
 }
 
-bool isHexDigitChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
-
-bool isAllHex(QStringView s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isHexDigitChar);
-}
-
 // "MD5 (name) = digest", as tools write a digest tagged with its algorithm.
 bool isTaggedEntryLine(QStringView line)
 {
@@ -74,7 +63,7 @@ bool isTaggedEntryLine(QStringView line)
         if (!(c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'/'))
             return false;
     }
-    return isAllHex(trimBlanks(line.sliced(close + 4)));
+    return isHexText(trimBlanks(line.sliced(close + 4)));
 }
 
 // A whole digest of the type at the start of line, followed by something
@@ -84,7 +73,7 @@ bool isTaggedEntryLine(QStringView line)
 bool isDigestWithUnknownSeparator(eChecksumType m, QStringView line)
 {
     const qsizetype length = digestTextLength(m);
-    if (line.size() <= length || !isAllHex(line.first(length)) || isHexDigitChar(line.at(length)))
+    if (line.size() <= length || !isHexText(line.first(length)) || isHexDigitChar(line.at(length)))
         return false;
     const QStringView after = line.sliced(length);
     if (m == ecsMD5)
@@ -106,7 +95,7 @@ bool isForeignEntryLine(eChecksumType m, QStringView line)
     if (line.startsWith(u'\\')) {
         const QStringView rest = line.sliced(1);
         const qsizetype length = digestTextLength(m);
-        return rest.size() > length && isAllHex(rest.first(length)) && rest.at(length) == u' ';
+        return rest.size() > length && isHexText(rest.first(length)) && rest.at(length) == u' ';
     }
     return isDigestWithUnknownSeparator(m, line);
 }
