@@ -73,13 +73,6 @@ bool hasWildcardExtension(const QString& path)
     return extension.contains(u'*') || extension.contains(u'?') || extension.contains(u'[');
 }
 
-QString withoutExtension(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return dot > slash ? path.left(dot) : path;
-}
-
 // Qt's own save dialog gives the name the extension of a newly chosen
 // filter's first mask, so "all files (*.*)" turns "one.sfv" into "one.*".
 // A filter without a fixed extension leaves the name as it was. A desktop's
@@ -94,7 +87,7 @@ void keepNameOnWildcardFilters(QFileDialog* dialog)
         const QString before = *lastName;
         *lastName = text;
         if (hasWildcardExtension(text) && !hasWildcardExtension(before)
-            && withoutExtension(text) == withoutExtension(before))
+            && ChangeFileExt(text, QString()) == ChangeFileExt(before, QString()))
             nameEdit->setText(before);
     });
 }
@@ -247,7 +240,7 @@ std::optional<QString> GuiHost::askSavePath(const SaveDialogRequest& request, in
             chosen = dialog->selectedFiles().constFirst();
             // A typed mask for an extension gets the type's own extension.
             if (hasWildcardExtension(*chosen))
-                chosen = withoutExtension(*chosen) + (suffix.isEmpty() ? QString() : u'.' + suffix);
+                chosen = ChangeFileExt(*chosen, suffix.isEmpty() ? QString() : u'.' + suffix);
         }
         delete dialog.data();
     }
