@@ -30,10 +30,10 @@ build=${1:-build-bench}
 runs=${RUNS:-3}
 
 if [ -z "$inner" ]; then
-    sh scripts/setup.sh rhash coreutils findutils openssl time python3 mawk gzip xvfb xauth x11-utils dbus
+    sh scripts/setup.sh rhash coreutils findutils openssl time python3 mawk gzip xvfb x11-utils dbus
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANDEL_TESTS=OFF >/dev/null
     ninja -C "$build" zandel zandel-check >/dev/null
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" --inner "$build"
+    exec sh scripts/with-xvfb.sh dbus-run-session -- bash "$0" --inner "$build"
 fi
 
 . bench/treelib.sh

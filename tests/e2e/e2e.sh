@@ -13,10 +13,10 @@ set -eu
 
 if [ "${1:-}" != "--inner" ]; then
     [ $# -eq 2 ] || { echo "usage: $0 CASE PROGRAM" >&2; exit 2; }
-    for tool in xvfb-run dbus-run-session xprop xwininfo md5sum gzip; do
+    for tool in Xvfb dbus-run-session xprop xwininfo md5sum gzip; do
         command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 77; }
     done
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" --inner "$1" "$2"
+    exec sh "$(dirname "$0")/../../scripts/with-xvfb.sh" dbus-run-session -- bash "$0" --inner "$1" "$2"
 fi
 shift
 case_name=$1
