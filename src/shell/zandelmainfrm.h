@@ -119,6 +119,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -333,6 +334,7 @@ private:
     bool m_bClosing = false;
     bool bCommonDialogOpen = false;
     bool bFirstShowDone = false;
+    bool bFirstPaintDone = false;
     bool m_settingsWritten = false;
     bool m_closeConfirmed = false;
     bool m_lastDropClearAnswer = false;

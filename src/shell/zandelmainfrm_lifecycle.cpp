@@ -216,6 +216,23 @@ void TZandelMainFrm::showEvent(QShowEvent* event)
         FormShow();
 }
 
+// timerSH gives the window the time to appear before the command line's
+// job starts. Once it has painted, that time is spent: the job starts at
+// once instead of waiting out the rest of the interval. A hidden start never
+// paints and keeps the interval.
+void TZandelMainFrm::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (bFirstPaintDone)
+        return;
+    bFirstPaintDone = true;
+    // Queued, so the painted window reaches the screen before the job runs.
+    QTimer::singleShot(0, this, [this] {
+        if (timerSH->isActive())
+            timerSHTimer();
+    });
+}
+
 void TZandelMainFrm::FormShow()
 {
     // Making the window stay on top shows it once more; that is no first showing.

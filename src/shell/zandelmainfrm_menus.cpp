@@ -3,6 +3,7 @@
 #include "badmissingmodel.h"
 #include "badmissingview.h"
 #include "checkengine.h"
+#include "deferredthemeicon.h"
 #include "mymessagedlg.h"
 #include "progresslogmodel.h"
 #include "progresslogview.h"
@@ -147,17 +148,7 @@ const MenuItemSpec kBadMissingItems[] = {
 // only that, else the style's own.
 QIcon themeIcon(const char* name, int fallback, const QStyle* style)
 {
-    if (name) {
-        const QString themeName = QString::fromLatin1(name);
-        QIcon icon = QIcon::fromTheme(themeName);
-        if (icon.isNull())
-            icon = QIcon::fromTheme(themeName + QStringLiteral("-symbolic"));
-        if (!icon.isNull())
-            return icon;
-    }
-    if (fallback >= 0)
-        return style->standardIcon(static_cast<QStyle::StandardPixmap>(fallback));
-    return {};
+    return deferredThemeIcon(name ? QString::fromLatin1(name) : QString(), fallback, style);
 }
 
 QString withoutAmpersands(QString text)

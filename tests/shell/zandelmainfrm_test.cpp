@@ -588,6 +588,20 @@ TEST_F(WindowTest, CommandLineFolderIsCheckedByTheStartTimer)
     closeWindow();
 }
 
+// The start timer only makes room for the window to appear: once it has
+// painted, the job starts without waiting out the interval.
+TEST_F(WindowTest, CommandLineJobStartsOnceTheWindowHasPainted)
+{
+    const QString tree = goodTree(u("tree"));
+    TZandelMainFrm& window = open({tree});
+    child<QTimer>("timerSH")->setInterval(3600 * 1000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitForTotals());
+    EXPECT_TRUE(logHasRowStartingWith(u("- OK - Result (Total): 2 GOOD file(s)")));
+    EXPECT_FALSE(child<QTimer>("timerSH")->isActive());
+    closeWindow();
+}
+
 TEST_F(WindowTest, SecondStartHandsOverOnlyToASingleInstance)
 {
     const QString tree = goodTree(u("tree"));
