@@ -173,6 +173,17 @@ QList<int> selectedRows(const ResultListView* view)
     return view->selectedSourceRows();
 }
 
+// Enables each named command as its rule says; the command's tool button
+// shares its action, so it follows.
+using EnablingTable = std::initializer_list<std::pair<const char*, bool>>;
+void applyEnabling(const QHash<QString, QAction*>& actions, EnablingTable table)
+{
+    for (const auto& [name, enabled] : table) {
+        if (QAction* item = actions.value(QString::fromLatin1(name)))
+            item->setEnabled(enabled);
+    }
+}
+
 bool openLocalPath(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -855,7 +866,7 @@ void TZandelMainFrm::EnableDisableSFVSummaryButtons()
     // The checksum file in work is not handed to an editor while it is read.
     const bool editable = checksumFileExists && (idle || selection.first() != iCurSummaryRow);
 
-    const std::pair<const char*, bool> table[] = {
+    applyEnabling(m_actions, {
         {"pumSFVOpenFolder", selected && folderExists},
         {"pumSFVEditFile", editable},
         {"pumSFVFileProperties", editable},
@@ -890,11 +901,7 @@ void TZandelMainFrm::EnableDisableSFVSummaryButtons()
         {"pumSFVCopyAllColumns", selected},
         {"pumSFVCopyToClipboard", selected},
         {"pumCopySFVColumn", selected},
-    };
-    for (const auto& [name, enabled] : table) {
-        if (QAction* item = action(QString::fromLatin1(name)))
-            item->setEnabled(enabled);
-    }
+    });
     action(QStringLiteral("pumSFVExportchecksumfilescontent"))->setProperty("Tag", hasContent ? entry : -1);
     action(QStringLiteral("pumSFVUpdateSFVFilesContent"))->setVisible(bEF);
 }
@@ -922,7 +929,7 @@ void TZandelMainFrm::EnableDisableBadFilesButtons()
             || m_badMissingModel->row(selection.first()).SubItems[BadMissingModel::colSFVFile - 1]
                    != CurrentChecksumFile);
 
-    const std::pair<const char*, bool> table[] = {
+    applyEnabling(m_actions, {
         {"pumBMFOpenFolder1", selected},
         {"pumBMFEditChecksumFile", editable},
         {"pumBMFFileProperties", oneFile},
@@ -938,11 +945,7 @@ void TZandelMainFrm::EnableDisableBadFilesButtons()
         {"pumCopyBMFColumn", listed},
         {"pumBMFCopyAllColumns", listed},
         {"CopyDirFileToClipboardBMF", selected},
-    };
-    for (const auto& [name, enabled] : table) {
-        if (QAction* item = action(QString::fromLatin1(name)))
-            item->setEnabled(enabled);
-    }
+    });
     for (QAction* item : pumCopyBMFColumn->actions())
         item->setEnabled(listed);
 }

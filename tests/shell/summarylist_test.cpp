@@ -13,6 +13,7 @@
 #include "runresults.h"
 #include "runvalues.h"
 #include "summarymodel.h"
+#include "windowharness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,30 +74,16 @@ protected:
 
     void write(const QString& rel, const QByteArray& content) const
     {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile file(path(rel));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        ASSERT_TRUE(writeTestFile(path(rel), content));
     }
 
     TZandelMainFrm& open()
     {
-        QDir().mkpath(path(u("program")));
-        TZandelMainFrm::StartParameters start;
-        start.iniLocation.programFilePath = path(u("program/zandel"));
-        start.iniLocation.configHome = path(u("config"));
-        start.iniLocation.folderWritable = [](const QString&) { return true; };
-        m_window = std::make_unique<TZandelMainFrm>(std::move(start));
-        m_window->show();
+        m_window = openTestWindow(path());
         return *m_window;
     }
 
-    void close()
-    {
-        QSignalSpy closed(m_window.get(), &TZandelMainFrm::closed);
-        m_window->close();
-        EXPECT_EQ(closed.count(), 1);
-    }
+    void close() { EXPECT_TRUE(closeTestWindow(*m_window)); }
 
     template <typename T>
     T* child(const char* name) const
