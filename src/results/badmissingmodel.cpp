@@ -1,5 +1,6 @@
 #include "badmissingmodel.h"
 
+#include "rowsort.h"
 #include "rowwriters.h"
 
 #include <QFileInfo>
@@ -99,6 +100,18 @@ int BadMissingModel::FindListItemByColumn(const QString& text, int column) const
             return i;
     }
     return -1;
+}
+
+void BadMissingModel::sortByColumn(int id, bool descending)
+{
+    if (id < 0 || id >= columnCountValue)
+        return;
+    const auto cell = [id](const BadMissingRow& row) -> const QString& {
+        return id == 0 ? row.Caption : row.SubItems[static_cast<std::size_t>(id - 1)];
+    };
+    sortRows([&](const BadMissingRow& a, const BadMissingRow& b) {
+        return descending ? CompareText(cell(b), cell(a)) < 0 : CompareText(cell(a), cell(b)) < 0;
+    });
 }
 
 template <typename Keep>

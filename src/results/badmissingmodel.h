@@ -57,6 +57,11 @@ public:
     // an empty text and for a column the list does not have.
     int FindListItemByColumn(const QString& text, int column) const;
 
+    // Sorts the rows by the column with that ID, comparing texts with only
+    // the ASCII letters folded; descending swaps the operands. Equal rows,
+    // and every row for a column the list does not have, keep their order.
+    void sortByColumn(int id, bool descending);
+
     // Removes the rows among selectedRows whose file has turned up: rows
     // that are not failed and whose path now names an existing file.
     void RemoveSelectedBMFs(const QList<int>& selectedRows);

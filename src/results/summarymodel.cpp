@@ -1,6 +1,7 @@
 #include "summarymodel.h"
 
 #include "formatsettings.h"
+#include "rowsort.h"
 #include "rowwriters.h"
 #include "unitconversion.h"
 #include "units.h"
@@ -247,6 +248,19 @@ void SummaryModel::setTotalTime(int row, qint64 milliseconds)
         return;
     m_rows[row].TotalTime = milliseconds;
     emit dataChanged(index(row, 0), index(row, columnCountValue - 1), {TotalTimeRole});
+}
+
+void SummaryModel::sortByColumn(int id, bool descending)
+{
+    if (id < 0 || id >= columnCountValue)
+        return;
+    const CellComparer comparer(columnSortKind(id), m_formats.locale());
+    const auto cell = [id](const SummaryRow& row) -> const QString& {
+        return id == 0 ? row.Caption : row.SubItems[static_cast<std::size_t>(id - 1)];
+    };
+    sortRows([&](const SummaryRow& a, const SummaryRow& b) {
+        return descending ? comparer.compare(cell(b), cell(a)) < 0 : comparer.compare(cell(a), cell(b)) < 0;
+    });
 }
 
 int SummaryModel::rowOfChecksumFile(const QString& sSFV) const

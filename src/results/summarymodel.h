@@ -107,6 +107,10 @@ public:
     void setTotalTime(int row, qint64 milliseconds);
 
 
+    // Sorts the rows by the column with that ID, as its sort kind says;
+    // descending swaps the operands. Equal rows keep their order.
+    void sortByColumn(int id, bool descending);
+
     // The first row whose ResultKey is sSFV exactly, or -1.
     int rowOfChecksumFile(const QString& sSFV) const;
     // The index of the used entry of results that row stands for, or -1.

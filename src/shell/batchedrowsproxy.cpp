@@ -35,8 +35,9 @@ void BatchedRowsProxy::setSourceModel(QAbstractItemModel* source)
         // Rare changes of the whole: shown as a reset.
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &BatchedRowsProxy::sourceAboutToBeReset);
         connect(source, &QAbstractItemModel::modelReset, this, &BatchedRowsProxy::sourceReset);
-        connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, &BatchedRowsProxy::sourceAboutToBeReset);
-        connect(source, &QAbstractItemModel::layoutChanged, this, &BatchedRowsProxy::sourceReset);
+        connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                &BatchedRowsProxy::sourceLayoutAboutToBeChanged);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &BatchedRowsProxy::sourceLayoutChanged);
         connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, &BatchedRowsProxy::sourceAboutToBeReset);
         connect(source, &QAbstractItemModel::rowsMoved, this, &BatchedRowsProxy::sourceReset);
         connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this,
@@ -157,6 +158,34 @@ void BatchedRowsProxy::sourceDataChanged(const QModelIndex& topLeft, const QMode
     m_changedFirst = m_changedFirst < 0 ? topLeft.row() : std::min(m_changedFirst, topLeft.row());
     m_changedLast = std::max(m_changedLast, bottomRight.row());
     schedule();
+}
+
+void BatchedRowsProxy::sourceLayoutAboutToBeChanged(const QList<QPersistentModelIndex>&,
+                                                    QAbstractItemModel::LayoutChangeHint hint)
+{
+    // Once nothing is pending, row r here is row r of the source.
+    flush();
+    emit layoutAboutToBeChanged({}, hint);
+    m_layoutFrom = persistentIndexList();
+    m_layoutSource.clear();
+    m_layoutSource.reserve(m_layoutFrom.size());
+    for (const QModelIndex& index : std::as_const(m_layoutFrom))
+        m_layoutSource.append(QPersistentModelIndex(m_source->index(index.row(), index.column())));
+}
+
+void BatchedRowsProxy::sourceLayoutChanged(const QList<QPersistentModelIndex>&,
+                                           QAbstractItemModel::LayoutChangeHint hint)
+{
+    QModelIndexList to;
+    to.reserve(m_layoutSource.size());
+    for (const QPersistentModelIndex& cell : std::as_const(m_layoutSource))
+        to.append(cell.isValid() ? index(cell.row(), cell.column()) : QModelIndex());
+    changePersistentIndexList(m_layoutFrom, to);
+    m_layoutFrom.clear();
+    m_layoutSource.clear();
+    m_shown = m_source->rowCount();
+    emit layoutChanged({}, hint);
+    emit batchShown();
 }
 
 void BatchedRowsProxy::sourceAboutToBeReset()

@@ -14,8 +14,9 @@
 // change each, and batchShown() tells it once per batch.
 //
 // The source stays exact at all times: only the view lags, by at most one
-// interval. Every other change (a row removed elsewhere, a reset, new
-// columns) first shows what is pending, then passes at once.
+// interval. Every other change (a row removed elsewhere, a new order of the
+// rows, a reset, new columns) first shows what is pending, then passes at
+// once; a new order keeps the view's selection and current row with their rows.
 class BatchedRowsProxy : public QAbstractTableModel {
     Q_OBJECT
 
@@ -57,6 +58,9 @@ private:
     void sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void sourceRowsRemoved(const QModelIndex& parent, int first, int last);
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void sourceLayoutAboutToBeChanged(const QList<QPersistentModelIndex>& parents,
+                                      QAbstractItemModel::LayoutChangeHint hint);
+    void sourceLayoutChanged(const QList<QPersistentModelIndex>& parents, QAbstractItemModel::LayoutChangeHint hint);
     void sourceAboutToBeReset();
     void sourceReset();
 
@@ -74,6 +78,10 @@ private:
     int m_changedFirst = -1;
     int m_changedLast = -1;
     bool m_pending = false;
+    // During a new order: the view's persistent indexes and the source
+    // cells they stand for.
+    QModelIndexList m_layoutFrom;
+    QList<QPersistentModelIndex> m_layoutSource;
     // A change that passes at once (not at the end or start) is under way.
     bool m_passing = false;
 };

@@ -3,7 +3,11 @@
 #include "batchedrowsproxy.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelection>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -114,4 +118,105 @@ void ResultListView::noteUserScroll()
 {
     const QScrollBar* bar = verticalScrollBar();
     m_scrolledUp = bar->value() < bar->maximum();
+}
+
+int ResultListView::sourceRowOf(int viewRow) const
+{
+    if (viewRow < 0 || viewRow >= m_batcher->rowCount())
+        return -1;
+    return m_batcher->sourceRow(viewRow);
+}
+
+QList<int> ResultListView::selectedSourceRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        const int row = sourceRowOf(index.row());
+        if (row >= 0)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ResultListView::selectSourceRows(const QList<bool>& flags)
+{
+    m_batcher->flush();
+    QItemSelection selection;
+    const int rows = m_batcher->rowCount();
+    for (int first = 0; first < rows; ++first) {
+        const int source = m_batcher->sourceRow(first);
+        if (source < 0 || source >= flags.size() || !flags[source])
+            continue;
+        int last = first;
+        while (last + 1 < rows && flags.value(m_batcher->sourceRow(last + 1)))
+            ++last;
+        selection.select(m_batcher->index(first, 0), m_batcher->index(last, m_batcher->columnCount() - 1));
+        first = last;
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ResultListView::setColumnHints(bool on)
+{
+    m_columnHints = on;
+    setMouseTracking(on);
+    if (!on) {
+        m_hint.clear();
+        QToolTip::hideText();
+    }
+}
+
+QString ResultListView::hintAt(const QPoint& pos) const
+{
+    const QAbstractItemModel* shown = model();
+    if (!shown)
+        return {};
+    const int column = header()->logicalIndexAt(pos.x());
+    if (column < 0)
+        return {};
+    const QModelIndex cell = indexAt(pos);
+    const int row = cell.isValid() ? cell.row() : -1;
+    const QString number = QString::number(row + 1);
+    if (column >= 1) {
+        const QString caption = shown->headerData(column, Qt::Horizontal).toString();
+        if (row < 0)
+            return QStringLiteral("(%1) - %2").arg(number, caption);
+        return QStringLiteral("(%1) - %2 - %3: %4")
+            .arg(number, shown->index(row, 0).data().toString(), caption, shown->index(row, column).data().toString());
+    }
+    if (row < 0)
+        return {};
+    return QStringLiteral("(%1) - %2").arg(number, shown->index(row, 0).data().toString());
+}
+
+void ResultListView::mouseMoveEvent(QMouseEvent* event)
+{
+    TKWZListview::mouseMoveEvent(event);
+    if (!m_columnHints)
+        return;
+    const QString hint = hintAt(event->position().toPoint());
+    if (hint.isEmpty() || hint == m_hint)
+        return;
+    m_hint = hint;
+    QToolTip::showText(event->globalPosition().toPoint(), m_hint, viewport());
+}
+
+bool ResultListView::viewportEvent(QEvent* event)
+{
+    // The list's own tool tip is the hint of the cell, and only with hints on.
+    if (event->type() == QEvent::ToolTip) {
+        if (m_columnHints) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            m_hint = hintAt(help->pos());
+            if (m_hint.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), m_hint, viewport());
+        }
+        return true;
+    }
+    return TKWZListview::viewportEvent(event);
 }

@@ -44,9 +44,26 @@ public:
     // before any fitting; 0 for a hidden column.
     int chosenWidth(int logical) const;
 
+    // The selected rows of the source, ascending. Rows the view does not
+    // show yet are never selected.
+    QList<int> selectedSourceRows() const;
+    // Shows every row, then selects exactly the source rows flagged.
+    void selectSourceRows(const QList<bool>& flags);
+    // The source row shown at row of the view, or -1.
+    int sourceRowOf(int viewRow) const;
+
+    // Hints for the cell under the mouse: "(row) - caption - column: text".
+    void setColumnHints(bool on);
+    bool columnHints() const { return m_columnHints; }
+    // The hint for a point of the viewport; empty over no column.
+    QString hintAt(const QPoint& pos) const;
+    QString currentHint() const { return m_hint; }
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void noteUserScroll();
@@ -61,4 +78,6 @@ private:
     // Widths set by anything but the fitting, by logical column.
     QHash<int, int> m_chosenWidths;
     bool m_fitting = false;
+    bool m_columnHints = false;
+    QString m_hint;
 };

@@ -1,5 +1,6 @@
 #include "resultrowdelegate.h"
 
+#include "colourrule.h"
 #include "logimages.h"
 #include "rowwriters.h"
 
@@ -30,6 +31,14 @@ QColor ResultRowDelegate::logRowColour(int image)
     }
 }
 
+void ResultRowDelegate::setSummaryColours(int warningMarkerRole, const SummaryColourRule* rule,
+                                          const QColor* ruleColour)
+{
+    m_warningMarkerRole = warningMarkerRole;
+    m_rule = rule;
+    m_ruleColour = ruleColour;
+}
+
 void ResultRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
@@ -49,12 +58,30 @@ void ResultRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
         }
         option->features |= QStyleOptionViewItem::HasDecoration;
     }
+    QColor colour;
     if (m_colours == RowColours::ProgressLog) {
-        const QColor colour = logRowColour(image);
-        if (colour.isValid()) {
-            option->backgroundBrush = colour;
-            // The fixed light backgrounds need dark text also under a dark theme.
-            option->palette.setColor(QPalette::Text, Qt::black);
+        colour = logRowColour(image);
+    } else if (m_colours == RowColours::Summary && m_rule) {
+        const int marker = index.siblingAtColumn(0).data(m_warningMarkerRole).toInt();
+        const QString cell =
+            m_rule->enabled && m_rule->column >= 0 ? index.siblingAtColumn(m_rule->column).data().toString() : QString();
+        switch (summaryRowColour(image, marker, cell, *m_rule)) {
+        case SummaryRowColour::Failure:
+            colour = QColor(0xff, 0x00, 0x00);
+            break;
+        case SummaryRowColour::Warning:
+            colour = QColor(0xff, 0xff, 0x00);
+            break;
+        case SummaryRowColour::Rule:
+            colour = m_ruleColour ? *m_ruleColour : QColor();
+            break;
+        case SummaryRowColour::None:
+            break;
         }
+    }
+    if (colour.isValid()) {
+        option->backgroundBrush = colour;
+        // The fixed light backgrounds need dark text also under a dark theme.
+        option->palette.setColor(QPalette::Text, Qt::black);
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QStyledItemDelegate>
+
+struct SummaryColourRule;
 
 // Paints the rows of the three result lists: the row's state image (an
 // eLogImage value from the model) before the text of the model's first
@@ -14,6 +17,7 @@ public:
     enum class RowColours {
         None,
         ProgressLog,  // warnings yellow, failures red, notes light yellow
+        Summary,      // failures red, warnings yellow, else the user's rule
     };
 
     // markerRole: a Boolean role that is true on the row that carries the
@@ -23,6 +27,10 @@ public:
     // The background of a log row with that image; invalid for the list's own colours.
     static QColor logRowColour(int image);
 
+    // The summary colours: the row facts come from these roles of the
+    // model, the rule and its colour from the window, which keeps them.
+    void setSummaryColours(int warningMarkerRole, const SummaryColourRule* rule, const QColor* ruleColour);
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
@@ -30,4 +38,7 @@ private:
     int m_imageRole;
     RowColours m_colours;
     int m_markerRole;
+    int m_warningMarkerRole = -1;
+    const SummaryColourRule* m_rule = nullptr;
+    const QColor* m_ruleColour = nullptr;
 };

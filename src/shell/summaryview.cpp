@@ -4,6 +4,7 @@
 #include "summarymodel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -29,7 +30,10 @@ SummaryView::SummaryView(QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setItemDelegate(new ResultRowDelegate(SummaryModel::StateImageRole, ResultRowDelegate::RowColours::None, this));
+    auto* delegate =
+        new ResultRowDelegate(SummaryModel::StateImageRole, ResultRowDelegate::RowColours::Summary, this);
+    delegate->setSummaryColours(SummaryModel::WarningMarkerRole, &m_rule, &m_ruleColour);
+    setItemDelegate(delegate);
     header()->setSectionsMovable(true);
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(0);
@@ -47,4 +51,18 @@ void SummaryView::setSummaryModel(SummaryModel* model)
         else
             followRow(row);
     });
+}
+
+void SummaryView::setColourRule(const SummaryColourRule& rule, const QColor& colour)
+{
+    m_rule = rule;
+    m_ruleColour = colour;
+    viewport()->update();
+}
+
+void SummaryView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
+        emit moveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
+    ResultListView::keyPressEvent(event);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "colourrule.h"
 #include "resultlistview.h"
+
+#include <QColor>
 
 class SummaryModel;
 
@@ -15,4 +18,19 @@ public:
     explicit SummaryView(QWidget* parent = nullptr);
 
     void setSummaryModel(SummaryModel* model);
+
+    // The user's colour rule and its colour; rows are painted again.
+    void setColourRule(const SummaryColourRule& rule, const QColor& colour);
+    const SummaryColourRule& colourRule() const { return m_rule; }
+
+signals:
+    // Ctrl+Up (-1) or Ctrl+Down (1) was pressed; the key still reaches the list.
+    void moveKeyPressed(int step);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    SummaryColourRule m_rule;
+    QColor m_ruleColour;
 };

@@ -3,6 +3,7 @@
 #include "checksumtypes.h"
 #include "commandline.h"
 #include "formatsettings.h"
+#include "rowsort.h"
 #include "settingsfile.h"
 
 #include <QByteArrayList>
@@ -44,8 +45,10 @@ class RunStateController;
 class SummaryModel;
 class SummaryView;
 class TIniFile;
+class TfrmAddFiles;
 class TSystemCritical;
 struct CheckOptions;
+struct SummaryRow;
 
 // The program's main window: menus and tool bars, the four pages (progress
 // log, summary, bad and missing files, settings), both status bars, and the
@@ -170,6 +173,23 @@ private:
     void SetSendToCreate(bool Value);
     void SetAppPath(bool Value);
 
+    // ---- Sorting, colours, selection and order of the result lists ----
+    void setupSummaryCommands();
+    void ListViewSFVColumnClick(int column);
+    void ListViewBMFColumnClick(int column);
+    // Sorts the summary list as the last header click asked, unless a run is active.
+    void sortSummaryList();
+    void selectSummaryRowsBy(int kind);
+    void SelectAllBadFolders();
+    void RandomFoldersLimited1Click();
+    bool MyInputQuery(const QString& ACaption, const QString& APrompt, QString& Value);
+    void MoveSFVItemUp();
+    void MoveSFVItemDown();
+    void moveSummaryRows(int step);
+    void removeSummaryRows(const std::function<bool(const SummaryRow&)>& drop);
+    void cbShowColumnHintsClick();
+    void updateColourRule();
+
     // ---- Pages ----
     void setupPages();
     void setupLogPage();
@@ -272,9 +292,11 @@ private:
     QMenu* pumCopySFVColumn = nullptr;
     QMenu* pumCopyBMFColumn = nullptr;
     QMenu* pumSFVReCreateChecksumFiles = nullptr;
+    QMenu* Select1 = nullptr;
     QShortcut* m_escape = nullptr;
     QTimer* timerSH = nullptr;
     QTimer* TimerLoad = nullptr;
+    TfrmAddFiles* frmAddFiles = nullptr;
 
     // Settings pages: the controls the code reads besides their names.
     QGroupBox* kwzGBTypes = nullptr;
@@ -338,4 +360,8 @@ private:
     bool m_settingsWritten = false;
     bool m_closeConfirmed = false;
     bool m_lastDropClearAnswer = false;
+    ListSortState m_sort;
+    // The clipboard's text length, noted when the clipboard changes: reading
+    // it whenever the menus are refreshed would wait on its owner each time.
+    qsizetype m_clipboardTextLength = 0;
 };

@@ -3,6 +3,8 @@
 #include "checkengine.h"
 #include "checkoptions.h"
 #include "droprules.h"
+#include "folderbrowser.h"
+#include "frmaddfiles.h"
 #include "guihost.h"
 #include "mymessagedlg.h"
 #include "progresslogmodel.h"
@@ -15,9 +17,11 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTimer>
@@ -106,18 +110,21 @@ void TZandelMainFrm::SelectDirectory1Click()
     QString& sStartDir = m_engine->sStartDir;
     if (sStartDir.isEmpty())
         sStartDir = QDir::homePath();
+    // A folder is walked for its checksum files; a chosen checksum file is checked alone.
+    TFolderBrowser picker(this, QString(), sStartDir, true, true);
     bCommonDialogOpen = true;
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, resourceString(QStringLiteral("sSelectDirectory1")).remove(u'&'), sStartDir);
+    const bool chosen = picker.Execute();
     bCommonDialogOpen = false;
-    if (chosen.isEmpty())
+    if (!chosen)
         return;
-    sStartDir = chosen;
-    if (probePath(chosen) == PathKind::Nothing)
+    const QString path = picker.SelectedItem();
+    const PathKind kind = probePath(path);
+    if (kind == PathKind::Nothing)
         return;
+    sStartDir = kind == PathKind::File ? QFileInfo(path).path() : path;
     m_logModel->clear();
     clearSummaryList();
-    checkPath(chosen);
+    checkPath(path);
 }
 
 void TZandelMainFrm::RescanDirectory1Click()
@@ -140,17 +147,52 @@ void TZandelMainFrm::CreateChecksumFileClick(int type)
 {
     if (m_engine->Running() || type < 0 || type >= static_cast<int>(checksumTypeCount))
         return;
-    // The folder whose files go into the new checksum file.
+    const tCHType& checksumType = aCHTypes[static_cast<std::size_t>(type)];
+    SetbyType(static_cast<eChecksumType>(type));
+    if (!frmAddFiles) {
+        frmAddFiles = new TfrmAddFiles(this);
+        frmAddFiles->setRunningCheck([this] { return m_engine->Running(); });
+    }
+    const auto text = [](const char* name) { return resourceString(QString::fromLatin1(name)); };
+    TfrmAddFiles::Texts texts;
+    texts.caption = action(QStringLiteral("mi") + checksumType.sFileType)->toolTip().remove(u'&');
+    texts.addFolder = text("sAddFilesSelectFileFolder");
+    texts.ok = text("sMsgDlgOK");
+    texts.cancel = text("sMsgDlgCancel");
+    texts.fileMenu = File1->title();
+    texts.selectAll = text("sAddFilesSelectAll");
+    texts.remove = text("sAddFilesRemove");
+    texts.column = text("sAddFilesColumn");
+    texts.browseCaption = text("sBrowseForFilesOrFolders");
+    texts.lineBreakNotice = text("sAddFilesLineBreakNames");
+    frmAddFiles->setTexts(texts);
+    frmAddFiles->setStartDirStore(MyIniFile.get(), checksumType.sExtension);
+
+    // The saved size, never beyond the screen nor below the dialog's minimum.
+    const QString options = QStringLiteral("Options");
+    QSize size(MyIniFile->ReadInteger(options, QStringLiteral("frmAddFilesWidth"), frmAddFiles->width()),
+               MyIniFile->ReadInteger(options, QStringLiteral("frmAddFilesHeight"), frmAddFiles->height()));
+    const QSize room = screen() ? screen()->availableGeometry().size() : QSize(4096, 4096);
+    size = size.boundedTo(room).expandedTo(frmAddFiles->minimumSize());
+    frmAddFiles->resize(size);
+
+    if (!sPendingAddItem.isEmpty())
+        frmAddFiles->AddItem(sPendingAddItem);
+    frmAddFiles->ValidateItems();
     bCommonDialogOpen = true;
-    const QString& sStartDir = m_engine->sStartDir;
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, action(QStringLiteral("mi") + aCHTypes[static_cast<std::size_t>(type)].sFileType)->text(),
-        sStartDir.isEmpty() ? QDir::homePath() : sStartDir);
+    const int result = frmAddFiles->exec();
     bCommonDialogOpen = false;
-    if (folder.isEmpty() || probePath(folder) != PathKind::Folder)
+    sPendingAddItem.clear();
+    MyIniFile->WriteInteger(options, QStringLiteral("frmAddFilesWidth"), frmAddFiles->width());
+    MyIniFile->WriteInteger(options, QStringLiteral("frmAddFilesHeight"), frmAddFiles->height());
+    if (result != QDialog::Accepted)
         return;
+    const QStringList items = frmAddFiles->takenItems();
+    // A confirmed dialog starts empty next time; a cancelled one keeps its entries.
+    frmAddFiles->deleteLater();
+    frmAddFiles = nullptr;
     runCreationRequest(
-        [this, type, folder] { m_engine->createChecksumFileForItems(static_cast<eChecksumType>(type), {folder}); });
+        [this, type, &items] { m_engine->createChecksumFileForItems(static_cast<eChecksumType>(type), items); });
 }
 
 void TZandelMainFrm::timerSHTimer()
@@ -335,6 +377,7 @@ void TZandelMainFrm::dropOnSummaryPage(const QStringList& items)
         addPendingSummaryRow(pending.sSFV);
     }
     EnableDisableSFVSummaryButtons();
+    sortSummaryList();
 }
 
 void TZandelMainFrm::dropForChecks(const QStringList& items, Qt::KeyboardModifiers modifiers)

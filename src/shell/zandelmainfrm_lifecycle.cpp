@@ -147,6 +147,7 @@ void TZandelMainFrm::FormCreate()
     EnableDisableProgressLogButtons();
     EnableDisableMainButtons();
     CreateButtons(pumCTC, tbProgress);
+    setupSummaryCommands();
     CreateButtons(pumSFVSummary, tbSummary);
     CreateButtons(pumBMF, tbBMF);
     EnableDisableSFVSummaryButtons();
@@ -178,6 +179,8 @@ void TZandelMainFrm::FormCreate()
     FillMenu(miBadMissingFilesColumns, pumCopyBMFColumn, clbBMFColumns, ListViewBMF, QStringLiteral("ListViewBMF"));
     FillMenu(miChecksumHashSummaryColumns, pumCopySFVColumn, clbSFVColumns, ListViewSFV,
              QStringLiteral("ListViewSFV"));
+    updateColourRule();
+    cbShowColumnHintsClick();
     lblIniLoc->setText(resourceString(QStringLiteral("sSettingsStoredHere")) + u'\n' + MyIniFile->FileName());
     lblIniLoc->setToolTip(resourceString(QStringLiteral("sLocationOfSettings")) + u'\n' + MyIniFile->FileName());
 

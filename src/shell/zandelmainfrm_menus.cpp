@@ -9,6 +9,7 @@
 #include "progresslogview.h"
 #include "resourcestrings.h"
 #include "runstatecontroller.h"
+#include "rowwriters.h"
 #include "runvalues.h"
 #include "summarymodel.h"
 #include "summaryview.h"
@@ -157,15 +158,21 @@ QString withoutAmpersands(QString text)
     return text;
 }
 
-QList<int> selectedRows(const QAbstractItemView* view)
+// The selected rows of the list's model, in ascending order.
+QList<int> selectedRows(const ResultListView* view)
 {
-    QList<int> rows;
-    if (!view->selectionModel())
-        return rows;
-    for (const QModelIndex& index : view->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return view->selectedSourceRows();
+}
+
+// Enables each named command as its rule says; the command's tool button
+// shares its action, so it follows.
+using EnablingTable = std::initializer_list<std::pair<const char*, bool>>;
+void applyEnabling(const QHash<QString, QAction*>& actions, EnablingTable table)
+{
+    for (const auto& [name, enabled] : table) {
+        if (QAction* item = actions.value(QString::fromLatin1(name)))
+            item->setEnabled(enabled);
+    }
 }
 
 bool openLocalPath(const QString& path)
@@ -574,7 +581,8 @@ void TZandelMainFrm::setupSummaryMenu()
             pumSFVSummary->addSeparator();
             continue;
         }
-        if (name == QLatin1String("pumSFVReCreateChecksumFiles") || name == QLatin1String("pumCopySFVColumn")) {
+        if (name == QLatin1String("pumSFVReCreateChecksumFiles") || name == QLatin1String("pumCopySFVColumn")
+            || name == QLatin1String("Select1") || name == QLatin1String("pumSFVExportchecksumfilescontent")) {
             QMenu* sub = pumSFVSummary->addMenu(resourceString(QString::fromLatin1(spec.textName)));
             sub->setObjectName(name);
             sub->menuAction()->setObjectName(name);
@@ -582,7 +590,14 @@ void TZandelMainFrm::setupSummaryMenu()
             m_actions.insert(name, sub->menuAction());
             if (name == QLatin1String("pumCopySFVColumn"))
                 pumCopySFVColumn = sub;
-            else
+            else if (name == QLatin1String("Select1"))
+                Select1 = sub;
+            else if (name == QLatin1String("pumSFVExportchecksumfilescontent")) {
+                sub->addAction(makeAction(QStringLiteral("pumExportchecksumfilescontentToClipboard"),
+                                          QStringLiteral("sExportToClipboard")));
+                sub->addAction(makeAction(QStringLiteral("pumExportchecksumfilescontentToFile"),
+                                          QStringLiteral("sExportToFile")));
+            } else
                 pumSFVReCreateChecksumFiles = sub;
             continue;
         }
@@ -732,7 +747,8 @@ void TZandelMainFrm::CreateButtons(QMenu* source, QToolBar* target)
     lead->setObjectName(QStringLiteral("tb") + source->objectName());
     bool lastWasSeparator = true;
     for (QAction* item : source->actions()) {
-        if (item->menu())
+        // A submenu's items get no buttons of their own; its button opens it.
+        if (item->menu() && item->icon().isNull())
             continue;
         if (item->isSeparator()) {
             // Runs of separators collapse to one.
@@ -749,8 +765,11 @@ void TZandelMainFrm::CreateButtons(QMenu* source, QToolBar* target)
             hint += QStringLiteral(" (") + item->shortcut().toString(QKeySequence::NativeText) + u')';
         item->setToolTip(hint);
         target->addAction(item);
-        if (QWidget* button = target->widgetForAction(item))
+        if (QWidget* button = target->widgetForAction(item)) {
             button->setObjectName(QStringLiteral("tb") + item->objectName());
+            if (auto* tool = qobject_cast<QToolButton*>(button); tool && item->menu())
+                tool->setPopupMode(QToolButton::InstantPopup);
+        }
         lastWasSeparator = false;
     }
 }
@@ -810,45 +829,116 @@ void TZandelMainFrm::EnableDisableSFVSummaryButtons()
     const int rows = m_summaryModel->rowCount();
     const bool idle = !m_engine->Running();
     const QList<int> selection = selectedRows(ListViewSFV);
-    const bool selected = rows > 0 && !selection.isEmpty();
-    bool folderExists = false;
-    if (selected)
-        folderExists = QFileInfo(m_summaryModel->row(selection.first()).Caption).isDir();
+    const qsizetype selCount = rows > 0 ? selection.size() : 0;
+    const bool selected = selCount >= 1;
+    const bool listed = rows > 0;
 
-    // Commands that other parts of the program bring stay disabled until then.
-    for (QAction* item : pumSFVSummary->actions()) {
-        if (!item->isSeparator())
-            item->setEnabled(false);
-    }
-    action(QStringLiteral("pumSFVOpenFolder"))->setEnabled(selected && folderExists);
+    bool folderExists = false;
     bool checksumFileExists = false;
     if (selected) {
         const SummaryRow& row = m_summaryModel->row(selection.first());
+        folderExists = QFileInfo(row.Caption).isDir();
         checksumFileExists = !row.SubItems[0].isEmpty() && QFileInfo(row.Caption + row.SubItems[0]).isFile();
     }
+    bool someFailed = false;
+    for (int i = 0; i < rows && !someFailed; ++i) {
+        const int state = m_summaryModel->row(i).StateIndex;
+        someFailed = state == eliWarning || state == eliFolderBad || state == eliFolderIncomplete;
+    }
+    // The entry is found through the row's own checksum file: after a sort,
+    // a move or a removal, position i of the list no longer names entry i.
+    int entry = -1;
+    for (const int row : selection) {
+        entry = m_summaryModel->resultEntryIndex(row, RunResults);
+        if (entry >= 0)
+            break;
+    }
+    const bool hasContent = entry >= 0 && !RunResults.Content[static_cast<std::size_t>(entry)].ChecksumContent.isEmpty();
     // The checksum file in work is not handed to an editor while it is read.
-    action(QStringLiteral("pumSFVEditFile"))
-        ->setEnabled(checksumFileExists && (idle || selection.first() != iCurSummaryRow));
-    action(QStringLiteral("pumSFVReCreateChecksumFiles"))->setEnabled(rows > 0 && idle);
-    action(QStringLiteral("pumSFVRemoveSelected"))->setEnabled(rows > 0 && idle);
-    action(QStringLiteral("pumSFVCopyToClipboard"))->setEnabled(selected);
-    action(QStringLiteral("pumCopySFVColumn"))->setEnabled(selected);
+    const bool editable = checksumFileExists && (idle || selection.first() != iCurSummaryRow);
+
+    applyEnabling(m_actions, {
+        {"pumSFVOpenFolder", selected && folderExists},
+        {"pumSFVEditFile", editable},
+        {"pumSFVFileProperties", editable},
+        {"pumSFVRecheckSelected", selected && idle},
+        {"pumSFVRecheckAll", listed && idle},
+        {"pumSFVRecheckAllFailed", someFailed && idle},
+        {"RandomFoldersLimited1", rows >= 2 && idle},
+        {"pumSFVRecheckChosenFiles", selCount == 1 && idle},
+        {"pumRecheckExistanceOfFiles", selCount == 1 && idle},
+        {"pumSpecialValidations", selected && idle && m_clipboardTextLength >= 11},
+        {"pumSFVValidationagainstacertainfile", selCount == 1 && idle},
+        {"pumSFVExportchecksumfilescontent", hasContent},
+        {"pumExportchecksumfilescontentToClipboard", hasContent},
+        {"pumExportchecksumfilescontentToFile", hasContent},
+        {"pumSFVReCreateChecksumFiles", listed && idle},
+        {"pumSFVStripSFVFiles", selected && idle},
+        {"pumSFVUpdateSFVFilesContent", bEF && listed && idle},
+        {"pumSFVDeleteSelectedFolders1", selected && idle},
+        {"pumSFVDeleteAllBadFoldersIntoRecycleBin", listed && idle},
+        {"pumSFVRemoveSelected", listed && idle},
+        {"pumSFVRemoveGoodFoldersFromList", listed && idle},
+        {"pumSFVRemovegoodfolderswithoutwarningsfromlist", listed && idle},
+        {"pumSFVRemoveEmptyFoldersFromList", listed && idle},
+        {"pumSFVMoveFoldersWithBadMissingFiles", listed && idle},
+        {"pumSFVMoveSelectedFolders", selected && idle},
+        {"pumSFVCopySelectedFolders", selected && idle},
+        {"SelectGoodFoldersMoveAndDeleteFromList1", listed && idle},
+        {"SelectGoodFoldersCopyAndDeleteFromList1", listed && idle},
+        {"Select1", listed && idle},
+        {"pumSFVLoadList", idle},
+        {"pumSFVSaveList", listed && idle},
+        {"pumSFVCopyAllColumns", selected},
+        {"pumSFVCopyToClipboard", selected},
+        {"pumCopySFVColumn", selected},
+    });
+    action(QStringLiteral("pumSFVExportchecksumfilescontent"))->setProperty("Tag", hasContent ? entry : -1);
     action(QStringLiteral("pumSFVUpdateSFVFilesContent"))->setVisible(bEF);
 }
 
 void TZandelMainFrm::EnableDisableBadFilesButtons()
 {
     const int rows = m_badMissingModel->rowCount();
-    const bool selected = rows > 0 && !selectedRows(ListViewBMF).isEmpty();
-    for (QAction* item : pumBMF->actions()) {
-        if (!item->isSeparator())
-            item->setEnabled(false);
+    const bool idle = !m_engine->Running();
+    const QList<int> selection = selectedRows(ListViewBMF);
+    const bool listed = rows > 0;
+    const bool selected = listed && !selection.isEmpty();
+    bool allBad = selected;
+    for (const int row : selection) {
+        if (m_badMissingModel->row(row).StateIndex != eliFileBad) {
+            allBad = false;
+            break;
+        }
     }
-    action(QStringLiteral("pumBMFOpenFolder1"))->setEnabled(selected);
-    action(QStringLiteral("pumBMFEditChecksumFile"))->setEnabled(selected && !m_engine->Running());
-    action(QStringLiteral("pumBMFRemoveSelectedFilesFromList"))->setEnabled(selected);
-    action(QStringLiteral("CopyDirFileToClipboardBMF"))->setEnabled(selected);
-    action(QStringLiteral("pumCopyBMFColumn"))->setEnabled(rows > 0);
+    const bool oneFile = selection.size() == 1 && QFileInfo(m_badMissingModel->row(selection.first()).Caption).isFile();
+    // As in the summary list: the checksum file in work is not offered for
+    // editing while the run lasts, any other is.
+    const bool editable =
+        selected
+        && (idle
+            || m_badMissingModel->row(selection.first()).SubItems[BadMissingModel::colSFVFile - 1]
+                   != CurrentChecksumFile);
+
+    applyEnabling(m_actions, {
+        {"pumBMFOpenFolder1", selected},
+        {"pumBMFEditChecksumFile", editable},
+        {"pumBMFFileProperties", oneFile},
+        {"pumBMFTryToFindAndRenameMissingFiles", selected},
+        {"pumBMFRemoveSelectedFilesFromList", selected},
+        {"pumBMFDeleteFile", idle && allBad},
+        {"pumBMFDeleteFolder", listed && idle},
+        {"pumBMFDeleteAllFiles", listed && idle},
+        {"pumBMFMoveBadMissingFiles", idle && allBad},
+        {"pumBMFMoveAllBadFolders", listed && idle},
+        {"pumBMFLoadList", idle},
+        {"pumBMFSaveList", listed},
+        {"pumCopyBMFColumn", listed},
+        {"pumBMFCopyAllColumns", listed},
+        {"CopyDirFileToClipboardBMF", selected},
+    });
+    for (QAction* item : pumCopyBMFColumn->actions())
+        item->setEnabled(listed);
 }
 
 void TZandelMainFrm::FillMenu(QMenu* visibilityMenu, QMenu* copyMenu, QListWidget* checkList, ResultListView* view,
@@ -884,7 +974,6 @@ void TZandelMainFrm::FillMenu(QMenu* visibilityMenu, QMenu* copyMenu, QListWidge
             item->setObjectName(QStringLiteral("mi") + listName + QStringLiteral("CopyColumn")
                                 + QString::number(position));
             item->setProperty("Tag", id);
-            item->setEnabled(false);
             if (id < 10) {
                 const Qt::KeyboardModifiers modifiers =
                     summary ? Qt::ControlModifier : (Qt::ShiftModifier | Qt::AltModifier);

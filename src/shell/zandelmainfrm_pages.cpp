@@ -649,6 +649,8 @@ void TZandelMainFrm::setSPCColor(const QColor& colour)
     palette.setColor(QPalette::Button, colour);
     palette.setColor(QPalette::Window, colour);
     pnlSPCColor->setPalette(palette);
+    if (ListViewSFV)
+        updateColourRule();
 }
 
 void TZandelMainFrm::SetListviewFont(const QFont& font, const QColor& colour)

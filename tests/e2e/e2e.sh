@@ -8,7 +8,7 @@
 #   e2e.sh CASE PROGRAM
 #
 # CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
-# several-folders, missing-path, window-identity.
+# several-folders, missing-path, window-identity, add-files.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -284,6 +284,51 @@ missing-path)
     wait_until 15 saved || fail "the log was not saved"
     grep -qF "The Given Path Does Not Exist! $work/tree/no such folder" "$HOME"/Zandel.*.log ||
         fail "the log does not name the missing path: $(cat "$HOME"/Zandel.*.log)"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    ;;
+
+add-files)
+    # Ctrl+Shift+S opens the add-files dialog; a folder chosen in its picker
+    # and OK write an SFV file for it.
+    command -v xdotool >/dev/null || { echo "e2e: xdotool is missing" >&2; exit 77; }
+    mkdir -p "$work/tree/pick"
+    printf 'hello\n' >"$work/tree/pick/a.txt"
+    settings AllowMultipleInstances=1 AlwaysPromptForFilename=0
+    start first
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    sleep 1
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+shift+s
+    dialog_open() {
+        [ -n "$(window_of_title 'Create: SFV File')" ]
+    }
+    wait_until 15 dialog_open || fail "Ctrl+Shift+S opened no add-files dialog"
+    dialog=$(window_of_title 'Create: SFV File')
+    xdotool windowfocus --sync "$dialog"
+    # The list has the focus; the next control is the picker's button.
+    xdotool key --clearmodifiers Tab space
+    picker_open() {
+        [ -n "$(window_of_title 'Browse For Files Or Folders')" ]
+    }
+    wait_until 15 picker_open || fail "the button opened no picker"
+    xdotool windowfocus --sync "$(window_of_title 'Browse For Files Or Folders')"
+    xdotool type --delay 5 "$work/tree/pick"
+    xdotool key --clearmodifiers Return
+    picker_closed() {
+        ! picker_open
+    }
+    wait_until 15 picker_closed || fail "the picker did not take the folder"
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Return
+    written() {
+        compgen -G "$work/tree/pick/*.sfv" >/dev/null
+    }
+    wait_until 30 written || fail "no SFV file was written"
+    grep -q 'a.txt 363A3020' "$work"/tree/pick/*.sfv || fail "the SFV file lacks a.txt: $(cat "$work"/tree/pick/*.sfv)"
+    wait_until 30 run_over "$window" || fail "the run did not end"
     kill -TERM "$pid"
     wait_exit "$pid" 15
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"

@@ -2,8 +2,10 @@
 #include "formatsettings.h"
 #include "progresslogmodel.h"
 #include "rowwriters.h"
+#include "summarymodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -152,6 +154,44 @@ TEST(BatchedRowsProxyTimingTest, RowsTrimmedBeforeTheBatchShowNothingStale)
     EXPECT_TRUE(proxy.index(1, 0).data().isNull());
     EXPECT_EQ(proxy.index(2, 0).data().toString(), log.row(0).caption());
     EXPECT_NE(secondRow, log.row(0).caption());
+}
+
+// A sort of the source reaches the view as a new order, not a reset: rows
+// still pending come along, and the selection stays with its rows.
+TEST(BatchedRowsProxyLayoutTest, ANewOrderKeepsTheSelectionWithItsRows)
+{
+    FormatSettings formats;
+    SummaryModel summary(formats);
+    BatchedRowsProxy proxy;
+    proxy.setInterval(60000);
+    proxy.setSourceModel(&summary);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QItemSelectionModel selection(&proxy);
+    const auto append = [&summary](const char* caption) {
+        SummaryRow row;
+        row.Caption = QString::fromLatin1(caption);
+        summary.appendRow(row);
+    };
+    append("c");
+    append("a");
+    proxy.flush();
+    selection.select(proxy.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(proxy.index(1, 2), QItemSelectionModel::NoUpdate);
+    append("b");
+    QSignalSpy reset(&proxy, &QAbstractItemModel::modelReset);
+
+    summary.sortByColumn(SummaryModel::colFilepath, false);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(proxy.rowCount(), 3);
+    QStringList shown;
+    for (int i = 0; i < proxy.rowCount(); ++i)
+        shown << proxy.index(i, 0).data().toString();
+    EXPECT_EQ(shown, (QStringList{"a", "b", "c"}));
+    const QModelIndexList chosen = selection.selectedRows();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().data().toString(), QStringLiteral("c"));
+    EXPECT_EQ(selection.currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("a"));
+    EXPECT_EQ(selection.currentIndex().column(), 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runvalues.h"
 #include "settingsfile.h"
 #include "summarymodel.h"
+#include "windowharness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,10 +90,7 @@ protected:
 
     void write(const QString& rel, const QByteArray& content) const
     {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile file(path(rel));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        ASSERT_TRUE(writeTestFile(path(rel), content));
     }
 
     // A tree whose SFV file lists two good files.
@@ -106,23 +104,11 @@ protected:
 
     TZandelMainFrm& open(const QStringList& params = {})
     {
-        QDir().mkpath(path(u("program")));
-        TZandelMainFrm::StartParameters start;
-        start.params = params;
-        start.iniLocation.programFilePath = path(u("program/zandel"));
-        start.iniLocation.configHome = path(u("config"));
-        start.iniLocation.folderWritable = [](const QString&) { return true; };
-        m_window = std::make_unique<TZandelMainFrm>(std::move(start));
-        m_window->show();
+        m_window = openTestWindow(path(), params);
         return *m_window;
     }
 
-    void closeWindow()
-    {
-        QSignalSpy closed(m_window.get(), &TZandelMainFrm::closed);
-        m_window->close();
-        EXPECT_EQ(closed.count(), 1);
-    }
+    void closeWindow() { EXPECT_TRUE(closeTestWindow(*m_window)); }
 
     template <typename T>
     T* child(const char* name) const
