@@ -1,5 +1,7 @@
 #include "resourcestrings.h"
 
+#include "enginetexts.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -263,6 +265,40 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sMoveBadOnly", "move folder(s) with bad file(s) only"},
     {"sMoveMissingOnly", "move folder(s) with missing file(s) only"},
     {"sMoveBoth", "move folder(s) with both bad and missing file(s)"},
+    // Languages: names, the languages page and the shortcut words.
+    {"sLangEnglish", "English"},
+    {"sLangGerman", "German"},
+    {"sLangSwedish", "Swedish"},
+    {"sLangTraditionalChinese", "Traditional Chinese"},
+    {"sLangRussian", "Russian"},
+    {"sLangPolish", "Polish"},
+    {"sLangUkrainian", "Ukrainian"},
+    {"sColLanguage", "Language"},
+    {"sColAuthor", "Author"},
+    {"sColDate", "Date"},
+    {"sColUrlEmail", "URL/Email"},
+    {"sHintAvailableLanguages", "double click on a language to activate it, or use the context menu ..."},
+    {"sChooseLanguage", "Choose Language"},
+    {"sContactTheAuthor", "Contact The Author"},
+    {"sLangContact", "Feel Free To Contact Us (Or The Author Of The Translation) If You Find Errors In One Of Them!"},
+    {"Ctrl+", "Ctrl+"},
+    {"Shift+", "Shift+"},
+    // Update check: the menu, the dialog and the result messages.
+    {"sVisitWebsite", "Visit Website"},
+    {"sUpdateAnnounce", "Update Announce"},
+    {"sNewerVersionAvailable", "There Is A Newer Version Available!"},
+    {"sLocalVersion", "Local Version:"},
+    {"sLatestRelease", "Latest Release:"},
+    {"sUpdateNoFile", "Update Has Failed. There Is No Updatefile Available\nAt The Moment. Maybe Zandel's Homepage Has Moved, So\nConsider Using A Search Engine To Look For It ..."},
+    {"sUpdateBetaPleaseUpdate", "You Are Using A Beta Version. Please\nUpdate To The Official Release Of Zandel!"},
+    {"sUpdateLatest", "You Already Use The Latest Version Of Zandel. There Is\nNo Update Available At Present, Please Try Again Later!"},
+    {"sUpdateBetaInformation", "INFORMATION: You're Using A Beta Version ...\nThis Version Has Not Been Released Officially Yet.\nDon't Give That Version To Anyone Else, Please!"},
+    {"sUpdateInternetProblem", "Update Failed. Probably An Internet Problem ...\n\na) Check Your Internet Connection: Connected?\nb) Check Your Firewall: You Must Not Block Zandel!"},
+    // About box and help documents.
+    {"sHelpAndInfo", "Help && Info"},
+    {"sCopyText", "Copy Text"},
+    {"sAboutLicense", "Licence: see license.txt in the help documents."},
+    {"sAboutCopyright", "Copyright (C) 2026 the Zandel developers"},
 };
 
 QHash<QString, QString> defaultTable()
@@ -291,31 +327,32 @@ QHash<QString, QString>& current()
 QString resourceString(const QString& name)
 {
     const auto it = current().constFind(name);
-    return it == current().constEnd() ? name : it.value();
+    return it == current().constEnd() ? enginetexts::text(name) : it.value();
 }
 
 bool setResourceString(const QString& name, const QString& text)
 {
     auto it = current().find(name);
     if (it == current().end())
-        return false;
+        return enginetexts::set(name, text);
     it.value() = text;
     return true;
 }
 
 bool hasResourceString(const QString& name)
 {
-    return current().contains(name);
+    return current().contains(name) || enginetexts::english(name).has_value();
 }
 
 QString defaultResourceString(const QString& name)
 {
-    return defaults().value(name);
+    const auto it = defaults().constFind(name);
+    return it == defaults().constEnd() ? enginetexts::english(name).value_or(QString()) : it.value();
 }
 
 QStringList resourceStringNames()
 {
-    QStringList names = defaults().keys();
+    QStringList names = defaults().keys() + enginetexts::names();
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -323,4 +360,5 @@ QStringList resourceStringNames()
 void resetResourceStrings()
 {
     current() = defaults();
+    enginetexts::reset();
 }
