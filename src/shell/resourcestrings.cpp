@@ -80,7 +80,6 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sLanguage1", "Languages"},
     {"sHelp1", "&Help"},
     {"sAbout1", "About ..."},
-    {"sAboutText", "Checks and creates checksum files."},
     {"sAddSendTo", "Add Zandel To \"Send To\" Explorer Context Menu"},
     {"sRemoveSendTo", "Remove Zandel From \"Send To\" Explorer Context Menu"},
     {"sAddSendToCreate", "Add Zandel (Create) To \"Send To\" Explorer Context Menu"},

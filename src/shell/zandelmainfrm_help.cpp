@@ -72,9 +72,6 @@ void TZandelMainFrm::setupHelpMenu()
     });
     updateCheck->setEnabled(!updateAddress().isEmpty());
 
-    QAction* about = action(QStringLiteral("About1"));
-    about->setShortcut(QKeySequence(Qt::Key_F1));
-
     auto* helpAndInfo = new QMenu(this);
     helpAndInfo->setObjectName(QStringLiteral("miHelpAndInfoDocuments"));
     bindText(helpAndInfo, QStringLiteral("sHelpAndInfo"));
@@ -200,8 +197,10 @@ void TZandelMainFrm::ShowUpdateResult(UpdateOutcome outcome)
 
 void TZandelMainFrm::ShowUpdateForm()
 {
-    if (!frmUpdate)
+    if (!frmUpdate) {
         frmUpdate = new TfrmUpdate(this);
+        connect(frmUpdate, &QDialog::finished, this, [this] { bCommonDialogOpen = false; });
+    }
     const UpdateDescription& latest = m_updateChecker->description();
     const QDateTime built = QDateTime::fromSecsSinceEpoch(GetExeBuildTime());
     QString version;
@@ -218,6 +217,5 @@ void TZandelMainFrm::ShowUpdateForm()
     const QRect workArea = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), frmUpdate->size());
     frmUpdate->setGeometry(TfrmUpdate::placement(frameGeometry(), frmUpdate->size(), workArea));
     bCommonDialogOpen = true;
-    connect(frmUpdate, &QDialog::finished, this, [this] { bCommonDialogOpen = false; }, Qt::UniqueConnection);
     frmUpdate->open();
 }

@@ -307,7 +307,7 @@ void TZandelMainFrm::setupMainMenu()
 
     miHelpAndInfo = bar->addMenu(resourceString(QStringLiteral("sHelp1")));
     miHelpAndInfo->setObjectName(QStringLiteral("miHelpAndInfo"));
-    QAction* about = makeAction(QStringLiteral("About1"), QStringLiteral("sAbout1"), {},
+    QAction* about = makeAction(QStringLiteral("About1"), QStringLiteral("sAbout1"), QKeySequence(Qt::Key_F1),
                                 QStringLiteral("help-about"), QStyle::SP_MessageBoxInformation);
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &TZandelMainFrm::About1Click);

@@ -50,7 +50,7 @@ TEST(LanguageFileTest, EntriesAreTakenOrRefusedOneByOne)
         {"percent sign escaped", QByteArrayLiteral("sTitle=100%% x\n"), true, {{"sTitle", "100%% x"}}, 0},
         {"markup in a plain entry", QByteArrayLiteral("sTitle=<b>x</b>\nsPair=%1 &amp; %2\n"), true, {}, 2},
         {"unknown name", QByteArrayLiteral("sNoSuch=x\nsTitle=y\n"), true, {{"sTitle", "y"}}, 1},
-        {"NUL in a value", QByteArray("sTitle=a\0b\nsPair=%1 %2\n", 24), true, {{"sPair", "%1 %2"}}, 1},
+        {"NUL in a value", QByteArray("sTitle=a\0b\nsPair=%1 %2\n", 23), true, {{"sPair", "%1 %2"}}, 1},
         {"escape character", QByteArrayLiteral("sTitle=a\x1b[31m\n"), true, {}, 1},
         {"not a name=text line", QByteArrayLiteral("just words\n=x\n"), true, {}, 2},
         {"last duplicate wins", QByteArrayLiteral("sTitle=a\nsTitle=b\n"), true, {{"sTitle", "b"}}, 1},

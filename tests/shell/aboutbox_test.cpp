@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QSignalSpy>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,15 +57,17 @@ TEST(AboutBoxTest, CopyTextMarksTheLabelAndClickOrEscCloses)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Zandel v0.1.0"));
     EXPECT_FALSE(version->font().italic());
 
-    QSignalSpy destroyed(box, &QObject::destroyed);
+    // A closed box is gone: the window's next "About" makes a new one.
+    QPointer<TfrmAbout> first = box;
     QTest::mousePress(box->findChild<QLabel*>(QStringLiteral("lblDescription")), Qt::LeftButton);
-    EXPECT_TRUE(destroyed.wait(2000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
 
-    auto* second = new TfrmAbout;
+    QPointer<TfrmAbout> second = new TfrmAbout;
     second->show();
-    QSignalSpy secondDestroyed(second, &QObject::destroyed);
-    QTest::keyClick(second, Qt::Key_Escape);
-    EXPECT_TRUE(secondDestroyed.wait(2000));
+    QTest::keyClick(second.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
 }
 
 // A folder with a help document whose path holds blanks, and editors of

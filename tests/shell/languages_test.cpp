@@ -148,6 +148,7 @@ TEST_F(LanguageWindowTest, SwitchReachesEveryCaptionAndKeepsRowsAndSelections)
     // Back to English through the menu: the row is still Swedish's.
     QAction* english = window.findChild<QAction*>(QStringLiteral("miLanguage_0"));
     ASSERT_TRUE(english);
+    ASSERT_TRUE(english->isEnabled());
     english->trigger();
     EXPECT_EQ(window.iActiveLanguageIndex(), 0);
     expectEveryBoundCaptionCurrent();
