@@ -1,17 +1,10 @@
 #include "enginetexts.h"
 
-#include <QHash>
-
-#include <iterator>
+#include "texttable.h"
 
 namespace enginetexts {
 
 namespace {
-
-struct DefaultText {
-    const char* name;
-    const char* text;
-};
 
 // The built-in English texts of the log, grouped by the run that writes
 // them. "%1".."%n" are filled in by the engine; a translation keeps them.
@@ -40,25 +33,10 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sKindSkipped", "Skipped"},
 };
 
-QHash<QString, QString> defaultTable()
+TextTable& table()
 {
-    QHash<QString, QString> table;
-    table.reserve(std::size(kDefaultTexts));
-    for (const DefaultText& entry : kDefaultTexts)
-        table.insert(QString::fromLatin1(entry.name), QString::fromUtf8(entry.text));
-    return table;
-}
-
-const QHash<QString, QString>& defaults()
-{
-    static const QHash<QString, QString> table = defaultTable();
-    return table;
-}
-
-QHash<QString, QString>& current()
-{
-    static QHash<QString, QString> table = defaults();
-    return table;
+    static TextTable texts(kDefaultTexts);
+    return texts;
 }
 
 }  // namespace
@@ -70,35 +48,27 @@ QString text(const char* name)
 
 QString text(const QString& name)
 {
-    const auto it = current().constFind(name);
-    return it == current().constEnd() ? name : it.value();
+    return table().text(name).value_or(name);
 }
 
 bool set(const QString& name, const QString& value)
 {
-    auto it = current().find(name);
-    if (it == current().end())
-        return false;
-    it.value() = value;
-    return true;
+    return table().set(name, value);
 }
 
 std::optional<QString> english(const QString& name)
 {
-    const auto it = defaults().constFind(name);
-    if (it == defaults().constEnd())
-        return std::nullopt;
-    return it.value();
+    return table().english(name);
 }
 
 QStringList names()
 {
-    return defaults().keys();
+    return table().names();
 }
 
 void reset()
 {
-    current() = defaults();
+    table().reset();
 }
 
 }  // namespace enginetexts

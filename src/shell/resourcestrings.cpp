@@ -1,17 +1,11 @@
 #include "resourcestrings.h"
 
 #include "enginetexts.h"
-
-#include <QHash>
+#include "texttable.h"
 
 #include <algorithm>
 
 namespace {
-
-struct DefaultText {
-    const char* name;
-    const char* text;
-};
 
 // The built-in English texts, grouped by the part of the program that
 // shows them. Add new texts to their group.
@@ -300,64 +294,44 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sAboutCopyright", "Copyright (C) 2026 the Zandel developers"},
 };
 
-QHash<QString, QString> defaultTable()
+TextTable& table()
 {
-    QHash<QString, QString> table;
-    table.reserve(std::size(kDefaultTexts));
-    for (const DefaultText& entry : kDefaultTexts)
-        table.insert(QString::fromLatin1(entry.name), QString::fromUtf8(entry.text));
-    return table;
-}
-
-const QHash<QString, QString>& defaults()
-{
-    static const QHash<QString, QString> table = defaultTable();
-    return table;
-}
-
-QHash<QString, QString>& current()
-{
-    static QHash<QString, QString> table = defaults();
-    return table;
+    static TextTable texts(kDefaultTexts);
+    return texts;
 }
 
 }  // namespace
 
 QString resourceString(const QString& name)
 {
-    const auto it = current().constFind(name);
-    return it == current().constEnd() ? enginetexts::text(name) : it.value();
+    const std::optional<QString> text = table().text(name);
+    return text ? *text : enginetexts::text(name);
 }
 
 bool setResourceString(const QString& name, const QString& text)
 {
-    auto it = current().find(name);
-    if (it == current().end())
-        return enginetexts::set(name, text);
-    it.value() = text;
-    return true;
+    return table().set(name, text) || enginetexts::set(name, text);
 }
 
 bool hasResourceString(const QString& name)
 {
-    return current().contains(name) || enginetexts::english(name).has_value();
+    return table().english(name) || enginetexts::english(name);
 }
 
 QString defaultResourceString(const QString& name)
 {
-    const auto it = defaults().constFind(name);
-    return it == defaults().constEnd() ? enginetexts::english(name).value_or(QString()) : it.value();
+    return table().english(name).value_or(enginetexts::english(name).value_or(QString()));
 }
 
 QStringList resourceStringNames()
 {
-    QStringList names = defaults().keys() + enginetexts::names();
+    QStringList names = table().names() + enginetexts::names();
     std::sort(names.begin(), names.end());
     return names;
 }
 
 void resetResourceStrings()
 {
-    current() = defaults();
+    table().reset();
     enginetexts::reset();
 }
