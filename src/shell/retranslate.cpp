@@ -39,7 +39,7 @@ void applyText(QObject* target, const QString& text)
     if (auto* menu = qobject_cast<QMenu*>(target)) {
         menu->setTitle(text);
     } else if (auto* item = qobject_cast<QAction*>(target)) {
-        item->setText(text);
+        item->setText(withShortcutColumn(text, item->shortcut()));
         item->setStatusTip(withoutAccelerators(text));
     } else if (auto* group = qobject_cast<QGroupBox*>(target)) {
         group->setTitle(text);
@@ -168,6 +168,16 @@ void retranslateTree(QObject* root)
     applyBound(root);
     for (QObject* child : root->findChildren<QObject*>())
         applyBound(child);
+}
+
+QString withShortcutColumn(const QString& text, const QKeySequence& shortcut)
+{
+    // A menu shows what follows a tab in place of its own shortcut text;
+    // only needed when the language has words of its own for the keys.
+    const QString localized = LocalizedShortCutToText(shortcut);
+    if (shortcut.isEmpty() || localized == shortcut.toString(QKeySequence::PortableText))
+        return text;
+    return text + u'\t' + localized;
 }
 
 QString LocalizedShortCutToText(const QKeySequence& shortcut)

@@ -31,6 +31,10 @@ QString boundTextOf(const QObject* target);
 // bound name. Combo boxes keep their current item.
 void retranslateTree(QObject* root);
 
+// A menu item's text with its shortcut in the language's key words after a
+// tab, where they differ from the English ones; the text alone otherwise.
+QString withShortcutColumn(const QString& text, const QKeySequence& shortcut);
+
 // The text of a shortcut as menus and hints show it: the key names with
 // "Ctrl+" and "Shift+" in the language in use.
 QString LocalizedShortCutToText(const QKeySequence& shortcut);

@@ -250,8 +250,9 @@ void TZandelMainFrm::refreshToolButtonHints()
     for (QAction* item : Create1->actions()) {
         if (item->iconText().isEmpty() || item->isSeparator())
             continue;
-        item->setText(item->iconText() + u' ' + fileWord);
-        item->setToolTip(create + QStringLiteral(": ") + item->text());
+        const QString caption = item->iconText() + u' ' + fileWord;
+        item->setText(withShortcutColumn(caption, item->shortcut()));
+        item->setToolTip(create + QStringLiteral(": ") + caption);
     }
 }
 

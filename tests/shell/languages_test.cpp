@@ -203,6 +203,8 @@ TEST_F(LanguageWindowTest, ShortcutTextsUseTheLanguagesKeyWords)
     const QAction* selectButton = window.findChild<QAction*>(QStringLiteral("tbSelectDirectory"));
     ASSERT_TRUE(selectButton);
     EXPECT_TRUE(selectButton->toolTip().endsWith(QStringLiteral("(Strg+O)"))) << selectButton->toolTip().toStdString();
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("SelectDirectory1"))->text(),
+              QStringLiteral("Ordner wählen\tStrg+O"));
     // The log of a German start speaks German too.
     EXPECT_EQ(enginetexts::text("sLogFinished"), QStringLiteral("Fertig!"));
 }
