@@ -3,12 +3,15 @@
 // checksum file for them, as the command line's creation switch does, and
 // prints every progress-log event, then the summary and bad-and-missing rows.
 #include "badmissingmodel.h"
+#include "buildinfo.h"
 #include "checkaccounting.h"
 #include "checkengine.h"
 #include "checkoptions.h"
+#include "enginetexts.h"
 #include "formatsettings.h"
 #include "headlesshost.h"
 #include "inivalues.h"
+#include "languagetable.h"
 #include "nativepath.h"
 #include "progresslogmodel.h"
 #include "resultmodelswriter.h"
@@ -217,6 +220,26 @@ int exitStatusOf(eProgressResult outcome)
 
 }  // namespace
 
+// The log speaks the language the window would start with: the stored
+// index, else the user's locale. A file that cannot be used leaves English.
+static void applyLogLanguage(const IniValues& ini)
+{
+    std::optional<qint64> stored;
+    if (const std::optional<QString> value = ini.value(QStringLiteral("Options"), QStringLiteral("Language"))) {
+        bool isNumber = false;
+        const qint64 index = value->trimmed().toLongLong(&isNumber);
+        if (isNumber)
+            stored = index;
+    }
+    const int language = startLanguageIndex(stored, QLocale::system());
+    const LanguageFileState state =
+        examineLanguageFile(languageFolder(), language, programFileVersion().PreRelease, enginetexts::english);
+    if (!state.compatible)
+        return;
+    for (auto it = state.contents.texts.cbegin(); it != state.contents.texts.cend(); ++it)
+        enginetexts::set(it.key(), it.value());
+}
+
 int main(int argc, char** argv)
 {
     // Every log row carries a time stamp; without TZ the C library looks at
@@ -278,6 +301,7 @@ int main(int argc, char** argv)
 
     applyChecksumTypeSettings(ini);
     const CheckOptions options = CheckOptions::fromIni(ini);
+    applyLogLanguage(ini);
 
     FormatSettings formats;
     ProgressLogModel log(formats);

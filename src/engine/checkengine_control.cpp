@@ -1,4 +1,5 @@
 #include "checkengine.h"
+#include "enginetexts.h"
 
 #include "checkaccounting.h"
 #include "creationrun.h"
@@ -52,7 +53,7 @@ void CheckEngine::tbSkipClick()
 
 void CheckEngine::AbortProgress(bool bAddLine)
 {
-    const QString text = QStringLiteral("Cancelled!");
+    const QString text = enginetexts::text("sLogCancelled");
     m_rows.AddToMemo(text, QString(), QString(), QString(), bAddLine, false, eliWarning);
     SetprCurrent(prCurrent, eprWarning);
     tsWarnings.append(text);
@@ -93,7 +94,7 @@ void CheckEngine::runAutoCloseCountDown(int image, const QString& caption)
 {
     memoAppend(QStringLiteral("Application Will Be Terminated In A Few Seconds, Since %1 Is Enabled!").arg(caption),
                image);
-    memo(QStringLiteral("Press ESC To Cancel This ..."), QString(), eliWarning);
+    memo(enginetexts::text("sLogPressEscToCancel"), QString(), eliWarning);
     m_countingDown = true;
     // About three seconds in steps short enough for ESC to feel immediate.
     for (int round = 0; round < 301 && AutoClosePending; ++round) {

@@ -1,4 +1,5 @@
 #include "checkengine.h"
+#include "enginetexts.h"
 
 #include "autodelete.h"
 #include "checkaccounting.h"
@@ -197,7 +198,7 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
         RunStartTick = tick();
         tsErrors.clear();
         tsWarnings.clear();
-        memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+        memo(m_options.sAppTitle + enginetexts::text("sLogStarting"), QString(), eliInfo);
         memo(QString(), QString(), eliBlank);
     }
 
@@ -215,7 +216,7 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
     run.active = true;
 
     // Counting pass.
-    memo(QStringLiteral("Counting Relevant Files First ..."), QString(), eliInfo);
+    memo(enginetexts::text("sLogCountingRelevantFiles"), QString(), eliInfo);
     run.visited.clear();
     for (const QString& item : std::as_const(tsCreateList)) {
         if (bAbort)
@@ -227,11 +228,11 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
     bool haveFiles = false;
     if (!bAbort) {
         if (RunResults.iaFileLen > 0 && creationEntry().iFiles > 0) {
-            memoReplace(QStringLiteral("Counted %1 Relevant File(s) ... Starting To Add ...").arg(creationEntry().iFiles),
+            memoReplace(enginetexts::text("sLogCountedRelevantFiles").arg(creationEntry().iFiles),
                         QString(), eliInfo);
             haveFiles = true;
         } else {
-            const QString text = QStringLiteral("No Relevant File(s) Found ...");
+            const QString text = enginetexts::text("sLogNoRelevantFiles");
             memo(text, QString(), eliError);
             SetprCurrent(prCurrent, eprError);
             tsErrors.append(text);
@@ -417,7 +418,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
             ProcessMessages();
         } else {
             if (m_options.cbDontAdd0ByteFiles && entry.size == 0) {
-                memo(QStringLiteral("Skipping 0 Byte File: %1").arg(entry.name), QString(), eliWarning);
+                memo(enginetexts::text("sLogSkippingZeroByteFile").arg(entry.name), QString(), eliWarning);
                 continue;
             }
             const tFREntry& e = creationEntry();
@@ -499,7 +500,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     KBTotal += size / 1024;
 
     ProcessMessages();
-    memo(QStringLiteral("Adding The Following File: %1 ...").arg(name), FileName, eliFileExists);
+    memo(enginetexts::text("sLogAddingFile").arg(name), FileName, eliFileExists);
 
     bool ok = false;
     QString digest;
@@ -619,7 +620,7 @@ void CheckEngine::writeCreationTotals()
              + fctFormatTime(requestTime, 0) + QStringLiteral(" [") + m_formats.formatFloat(speed, 1, 2) + u' '
              + m_options.speedUnitLogLabel + QStringLiteral("]."),
          QString(), eliInfo);
-    memo(QStringLiteral("Finished!"), QString(), eliInfo);
+    memo(enginetexts::text("sLogFinished"), QString(), eliInfo);
     for (const QString& line : std::as_const(tsWarnings))
         memo(line, QString(), eliInfo);
     for (const QString& line : std::as_const(tsErrors))

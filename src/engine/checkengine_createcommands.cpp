@@ -1,4 +1,5 @@
 #include "checkengine.h"
+#include "enginetexts.h"
 
 #include "creationrun.h"
 #include "nativepath.h"
@@ -59,7 +60,7 @@ void CheckEngine::ReCreateChecksumFiles(eChecksumType ecsT)
     tsWarnings.clear();
 
     const int rows = m_rows.summaryRowCount();
-    memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+    memo(m_options.sAppTitle + enginetexts::text("sLogStarting"), QString(), eliInfo);
     memo(QStringLiteral("Creating SFV File(s) For %1 Folder(s) ...").arg(rows), QString(), eliInfo);
 
     RunStartTick64 = tick();

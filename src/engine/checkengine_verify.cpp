@@ -1,4 +1,5 @@
 #include "checkengine.h"
+#include "enginetexts.h"
 
 #include "checkaccounting.h"
 #include "checksumreader.h"
@@ -293,7 +294,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     if (bCountOnly) {
         if (bFirstLoop) {
             const int found = bRecheckAllRows ? ChecksumFileCount : RunResults.iaFileLen;
-            memoReplace(QStringLiteral("Counting Files: %1 Checksum/Hash File(s) Found.").arg(found), QString(),
+            memoReplace(enginetexts::text("sLogCountingFiles").arg(found), QString(),
                         eliChecking);
         }
         return;
@@ -314,14 +315,14 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         return;
 
     if (aCSEntries.empty()) {
-        const QString text = QStringLiteral("Nothing To Check!");
+        const QString text = enginetexts::text("sLogNothingToCheck");
         memoAppend(text, eliError);
         SetprCurrent(prCurrent, eprError);
         tsErrors.append(text);
     } else if (bOnlyCheckExistance) {
-        memoAppend(QStringLiteral(" Checking File(s) Existance Now ..."), eliInfo);
+        memoAppend(enginetexts::text("sLogCheckingExistance"), eliInfo);
     } else if (!bScanCheckSumFilesOnly) {
-        memoAppend(QStringLiteral(" Checking The File(s) Now ..."), eliInfo);
+        memoAppend(enginetexts::text("sLogCheckingFilesNow"), eliInfo);
     }
 
     m_rows.AddToMemoSFV(ewiNull, fullPath, static_cast<int>(aCSEntries.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -406,14 +407,14 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                  eliChecking);
         };
         const auto existsRow = [&] {
-            memo(position + QStringLiteral("File %1 Exists ...").arg(listed.sFilename), path, eliFileExists);
+            memo(position + enginetexts::text("sLogFileExists").arg(listed.sFilename), path, eliFileExists);
         };
         // Cancelled while holding before this file: the file in turn shows
         // that the check stopped at it, and is neither hashed nor counted.
         if (bAbort) {
             if (exists && !bScanCheckSumFilesOnly) {
                 bOnlyCheckExistance ? existsRow() : checkingRow();
-                memoAppend(QStringLiteral("Aborting ..."), eliWarning, path);
+                memoAppend(enginetexts::text("sLogAborting"), eliWarning, path);
             }
             bSkipFile = false;
             break;
@@ -461,7 +462,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                 image = eliFileExists;
                 existsRow();
                 if (bAbort) {
-                    memoAppend(QStringLiteral("Aborting ..."), eliWarning, path);
+                    memoAppend(enginetexts::text("sLogAborting"), eliWarning, path);
                     aborted = true;
                 }
             } else {
@@ -469,7 +470,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                 digestAsked = true;
                 digest = computeDigest(path, fileSize(), ok);
                 if (bAbort) {
-                    memoAppend(QStringLiteral("Aborting ..."), eliWarning, path);
+                    memoAppend(enginetexts::text("sLogAborting"), eliWarning, path);
                     aborted = true;
                 } else {
                     if (ok && digest == expected) {

@@ -1,4 +1,5 @@
 #include "checkengine.h"
+#include "enginetexts.h"
 
 #include "checkaccounting.h"
 #include "autodelete.h"
@@ -98,7 +99,7 @@ void CheckEngine::checkItems(const QStringList& items)
                 RunStartTick = tick();
                 tsErrors.clear();
                 tsWarnings.clear();
-                memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+                memo(m_options.sAppTitle + enginetexts::text("sLogStarting"), QString(), eliInfo);
             }
             GetSFVfiles(i == 0, i == n - 1, item, i == 0, false, false, false, false);
         }
@@ -159,7 +160,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
             if (bClearBMF && iCurSummaryRow < 0) {
                 tsErrors.clear();
                 tsWarnings.clear();
-                memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+                memo(m_options.sAppTitle + enginetexts::text("sLogStarting"), QString(), eliInfo);
                 memo(QString(), QString(), eliBlank);
                 m_rows.clearBadMissing();
                 ChecksumFileCount = 1;
@@ -184,9 +185,9 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
             if (iCurSummaryRow < 0) {
                 tsErrors.clear();
                 tsWarnings.clear();
-                memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+                memo(m_options.sAppTitle + enginetexts::text("sLogStarting"), QString(), eliInfo);
             }
-            memo(QStringLiteral("Counting Files: %1 Checksum/Hash File(s) Found.").arg(0), QString(), eliInfo);
+            memo(enginetexts::text("sLogCountingFiles").arg(0), QString(), eliInfo);
             if (m_rows.summaryRowCount() == 0)
                 ScanRootFolder = mask;
             EmptyFolderList.clear();
@@ -211,7 +212,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
                     RunResults.iaFileLen = 0;
                     m_rows.clearBadMissing();
                 }
-                memoAppend(QStringLiteral(" Checking All Found Checksum/Hash File(s) Now ..."), eliInfo);
+                memoAppend(enginetexts::text("sLogCheckingAllFound"), eliInfo);
                 memo(QString(), QString(), eliBlank);
             }
 
@@ -304,10 +305,10 @@ void CheckEngine::closingSteps(bool bLastLoop)
         if (noteStopRequest()) {
             image = eliWarning;
             if (bAbort)
-                memo(kUserAborted + QStringLiteral(", ") + QStringLiteral("Finished!"), QString(), eliWarning);
+                memo(kUserAborted + QStringLiteral(", ") + enginetexts::text("sLogFinished"), QString(), eliWarning);
         } else if (bLastLoop) {
             ChecksumFilePercent = 100;
-            memo(QStringLiteral("Finished!"), QString(), eliInfo);
+            memo(enginetexts::text("sLogFinished"), QString(), eliInfo);
         }
     } else {
         const QString text = QStringLiteral("No Files Found, Seems There's Nothing To Do!");

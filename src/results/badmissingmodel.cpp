@@ -1,5 +1,6 @@
 #include "badmissingmodel.h"
 
+#include "enginetexts.h"
 #include "rowsort.h"
 #include "rowwriters.h"
 
@@ -35,11 +36,24 @@ QString BadMissingModel::kindText(eBMFResult kind)
 {
     switch (kind) {
     case ebmfMissing:
-        return QStringLiteral("Missing");
+        return enginetexts::text("sKindMissing");
     case ebmfSkipped:
-        return QStringLiteral("Skipped");
+        return enginetexts::text("sKindSkipped");
     default:
-        return QStringLiteral("Failed");
+        return enginetexts::text("sKindFailed");
+    }
+}
+
+void BadMissingModel::relabelKinds(const QStringList& previousWords)
+{
+    const QStringList words = {kindText(ebmfFailed), kindText(ebmfMissing), kindText(ebmfSkipped)};
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+        QString& kind = m_rows[i].SubItems[colKind - 1];
+        const qsizetype k = previousWords.indexOf(kind);
+        if (k >= 0 && k < words.size() && kind != words[k]) {
+            kind = words[k];
+            emit dataChanged(index(i, colKind), index(i, colKind));
+        }
     }
 }
 

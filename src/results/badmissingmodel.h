@@ -42,7 +42,11 @@ public:
     explicit BadMissingModel(QObject* parent = nullptr);
 
     static QString columnCaption(int id);
+    // The kind word in the language in use.
     static QString kindText(eBMFResult kind);
+    // After a language switch: rewrites each row's kind word, given the
+    // words of Failed, Missing and Skipped before the switch.
+    void relabelKinds(const QStringList& previousWords);
     // The extension of a path's file name, from its last dot, dot included;
     // empty when the name has no dot.
     static QString extensionOf(const QString& path);

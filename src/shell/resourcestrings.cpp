@@ -1,15 +1,11 @@
 #include "resourcestrings.h"
 
-#include <QHash>
+#include "enginetexts.h"
+#include "texttable.h"
 
 #include <algorithm>
 
 namespace {
-
-struct DefaultText {
-    const char* name;
-    const char* text;
-};
 
 // The built-in English texts, grouped by the part of the program that
 // shows them. Add new texts to their group.
@@ -78,7 +74,6 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sLanguage1", "Languages"},
     {"sHelp1", "&Help"},
     {"sAbout1", "About ..."},
-    {"sAboutText", "Checks and creates checksum files."},
     {"sAddSendTo", "Add Zandel To \"Send To\" Explorer Context Menu"},
     {"sRemoveSendTo", "Remove Zandel From \"Send To\" Explorer Context Menu"},
     {"sAddSendToCreate", "Add Zandel (Create) To \"Send To\" Explorer Context Menu"},
@@ -283,64 +278,80 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sMoveBadOnly", "move folder(s) with bad file(s) only"},
     {"sMoveMissingOnly", "move folder(s) with missing file(s) only"},
     {"sMoveBoth", "move folder(s) with both bad and missing file(s)"},
+    // Languages: names, the languages page and the shortcut words.
+    {"sLangEnglish", "English"},
+    {"sLangGerman", "German"},
+    {"sLangSwedish", "Swedish"},
+    {"sLangTraditionalChinese", "Traditional Chinese"},
+    {"sLangRussian", "Russian"},
+    {"sLangPolish", "Polish"},
+    {"sLangUkrainian", "Ukrainian"},
+    {"sColLanguage", "Language"},
+    {"sColAuthor", "Author"},
+    {"sColDate", "Date"},
+    {"sColUrlEmail", "URL/Email"},
+    {"sHintAvailableLanguages", "double click on a language to activate it, or use the context menu ..."},
+    {"sChooseLanguage", "Choose Language"},
+    {"sContactTheAuthor", "Contact The Author"},
+    {"sLangContact", "Feel Free To Contact Us (Or The Author Of The Translation) If You Find Errors In One Of Them!"},
+    {"Ctrl+", "Ctrl+"},
+    {"Shift+", "Shift+"},
+    // Update check: the menu, the dialog and the result messages.
+    {"sVisitWebsite", "Visit Website"},
+    {"sUpdateAnnounce", "Update Announce"},
+    {"sNewerVersionAvailable", "There Is A Newer Version Available!"},
+    {"sLocalVersion", "Local Version:"},
+    {"sLatestRelease", "Latest Release:"},
+    {"sUpdateNoFile", "Update Has Failed. There Is No Updatefile Available\nAt The Moment. Maybe Zandel's Homepage Has Moved, So\nConsider Using A Search Engine To Look For It ..."},
+    {"sUpdateBetaPleaseUpdate", "You Are Using A Beta Version. Please\nUpdate To The Official Release Of Zandel!"},
+    {"sUpdateLatest", "You Already Use The Latest Version Of Zandel. There Is\nNo Update Available At Present, Please Try Again Later!"},
+    {"sUpdateBetaInformation", "INFORMATION: You're Using A Beta Version ...\nThis Version Has Not Been Released Officially Yet.\nDon't Give That Version To Anyone Else, Please!"},
+    {"sUpdateInternetProblem", "Update Failed. Probably An Internet Problem ...\n\na) Check Your Internet Connection: Connected?\nb) Check Your Firewall: You Must Not Block Zandel!"},
+    // About box and help documents.
+    {"sHelpAndInfo", "Help && Info"},
+    {"sCopyText", "Copy Text"},
+    {"sAboutLicense", "Licence: see license.txt in the help documents."},
+    {"sAboutCopyright", "Copyright (C) 2026 the Zandel developers"},
 };
 
-QHash<QString, QString> defaultTable()
+TextTable& table()
 {
-    QHash<QString, QString> table;
-    table.reserve(std::size(kDefaultTexts));
-    for (const DefaultText& entry : kDefaultTexts)
-        table.insert(QString::fromLatin1(entry.name), QString::fromUtf8(entry.text));
-    return table;
-}
-
-const QHash<QString, QString>& defaults()
-{
-    static const QHash<QString, QString> table = defaultTable();
-    return table;
-}
-
-QHash<QString, QString>& current()
-{
-    static QHash<QString, QString> table = defaults();
-    return table;
+    static TextTable texts(kDefaultTexts);
+    return texts;
 }
 
 }  // namespace
 
 QString resourceString(const QString& name)
 {
-    const auto it = current().constFind(name);
-    return it == current().constEnd() ? name : it.value();
+    const std::optional<QString> text = table().text(name);
+    return text ? *text : enginetexts::text(name);
 }
 
 bool setResourceString(const QString& name, const QString& text)
 {
-    auto it = current().find(name);
-    if (it == current().end())
-        return false;
-    it.value() = text;
-    return true;
+    return table().set(name, text) || enginetexts::set(name, text);
 }
 
 bool hasResourceString(const QString& name)
 {
-    return current().contains(name);
+    return table().english(name) || enginetexts::english(name);
 }
 
 QString defaultResourceString(const QString& name)
 {
-    return defaults().value(name);
+    return table().english(name).value_or(enginetexts::english(name).value_or(QString()));
 }
 
 QStringList resourceStringNames()
 {
-    QStringList names = defaults().keys();
+    QStringList names = table().names() + enginetexts::names();
     std::sort(names.begin(), names.end());
     return names;
 }
 
 void resetResourceStrings()
 {
-    current() = defaults();
+    table().reset();
+    enginetexts::reset();
 }

@@ -5,6 +5,7 @@
 #include "guihost.h"
 #include "progressdisplay.h"
 #include "resourcestrings.h"
+#include "retranslate.h"
 #include "runvalues.h"
 #include "systemcritical.h"
 #include "taskbarprogress.h"
@@ -177,7 +178,7 @@ void RunStateController::EnableDisableMainButtons()
             else
                 hint = resourceString(QStringLiteral("sRescanLastDirectory")) + QStringLiteral("\n(")
                        + LastCheckedFolder + u')';
-            hint += QStringLiteral("\n(") + m_rescan->shortcut().toString(QKeySequence::NativeText) + u')';
+            hint += QStringLiteral("\n(") + LocalizedShortCutToText(m_rescan->shortcut()) + u')';
             m_rescanButton->setToolTip(hint);
         }
     }

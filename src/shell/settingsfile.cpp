@@ -191,6 +191,7 @@ constexpr SettingKey kCatalogue[] = {
     {"Options", "bEF", Boolean, "0", false, "pumSFVUpdateSFVFilesContent", Never},
     {"Options", "bSpNFO", Boolean, "0", false, "", Never},
     {"Options", "AutoDeleteChecksumFiles", Boolean, "0", false, "", Never},
+    {"Options", "UpdateURL", Text, "", false, "", Never},
     {"MoveFoldersDestinations", "MaxCount", Integer, "10", false, "MoveHistory", Never},
     {"SkipList", "Items", Integer, "0", false, "lbSkipFiles", Never},
     {"SkipList", "Item%1", Text, "", false, "lbSkipFiles", Never},

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointer>
+#include <QUrl>
+
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -43,8 +47,13 @@ class ResultListView;
 class ResultModelsWriter;
 class RunStateController;
 class SummaryModel;
+class TfrmAbout;
+class TfrmUpdate;
+class UpdateChecker;
+enum class UpdateOutcome;
 class SummaryView;
 class TIniFile;
+class QTreeWidgetItem;
 class TfrmAddFiles;
 class TSystemCritical;
 struct CheckOptions;
@@ -65,6 +74,7 @@ public:
         QStringList params;  // the command line after the program, made absolute
         IniLocationEnvironment iniLocation = IniLocationEnvironment::current();
         TSystemCritical* sleepGuard = nullptr;  // the program's sleep guard, or none
+        QString languageFolder;                 // the language files' folder; empty: the program's
     };
 
     explicit TZandelMainFrm(StartParameters start, QWidget* parent = nullptr);
@@ -141,7 +151,6 @@ private:
     void pcMainChange(int index);
     void Exit1Click();
     void AlwaysOnTop1Click();
-    void About1Click();
 
     // ---- Menus and tool bars ----
     QAction* makeAction(const QString& name, const QString& textName, const QKeySequence& shortcut = {},
@@ -245,6 +254,36 @@ private:
     void dropOnSummaryPage(const QStringList& items);
     void dropForChecks(const QStringList& items, Qt::KeyboardModifiers modifiers);
 
+    // ---- Languages, update check, about box and help ----
+public:
+    void MyLanguageClick(int index);
+    int iActiveLanguageIndex() const { return m_language; }
+    UpdateChecker& updateChecker() { return *m_updateChecker; }
+    void Cbec1Click();
+    void About1Click();
+    TfrmAbout* aboutBox() const;
+    TfrmUpdate* updateForm() const;
+    // The update description's address; empty: no contact at all.
+    QUrl updateAddress() const;
+
+private:
+    void setupLanguages();
+    void fillLanguageMenuAndList();
+    void retranslateWindow();
+    void refreshToolButtonHints();
+    void lvAvailableLanguagesSelectItem();
+    void ChooseLanguage1Click();
+    void ContactTheAuthor1Click();
+    void pumLanguagesPopup();
+    void setupHelpMenu();
+    void miHelpAndInfoClick();
+    void miVisitWebsiteClick();
+    void CallCheckForNewVersion(bool userStarted);
+    void autoCheckForNewVersion();
+    void ShowUpdateResult(UpdateOutcome outcome);
+    void ShowUpdateForm();
+    QString websiteAddress() const;
+
     // ---- Owned parts ----
     StartParameters m_start;
     FormatSettings m_formats;
@@ -328,6 +367,8 @@ private:
     QWidget* pnlSPCColor = nullptr;
     QLabel* lblIniLoc = nullptr;
     QTreeWidget* lvAvailableLanguages = nullptr;
+    QMenu* pumLanguages = nullptr;
+    QLabel* lblLangContact = nullptr;
 
     // ---- Values of the window ----
     QString m_sAppTitle;
@@ -350,7 +391,12 @@ private:
     bool bEF = false;
     bool bSpNFO = false;
     bool bAutoDeleteChecksumFiles = false;
-    int m_language = 0;
+    int m_language = 0;  // iActiveLanguageIndex
+    std::array<bool, 7> m_languageUsable{};
+    std::array<QHash<QString, QString>, 7> m_languageTexts;
+    std::unique_ptr<UpdateChecker> m_updateChecker;
+    QPointer<TfrmAbout> frmAbout;
+    QPointer<TfrmUpdate> frmUpdate;
     MoveHistorySetting m_moveHistory;
     bool m_maximizedAtStart = false;
     bool m_bClosing = false;

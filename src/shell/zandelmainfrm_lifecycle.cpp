@@ -9,6 +9,7 @@
 #include "inifile.h"
 #include "logimages.h"
 #include "mymessagedlg.h"
+#include "updatecheck.h"
 #include "progressdisplay.h"
 #include "progresslogmodel.h"
 #include "progresslogview.h"
@@ -168,12 +169,11 @@ void TZandelMainFrm::FormCreate()
     readOptionSettings();
     pcSettings->setCurrentIndex(0);
 
-    // No language file is applied: the built-in texts stand.
+    // The built-in texts first; the start language is applied below.
     setWindowTitle(m_sAppTitle);
     DynCheckBoxCaptions();
     readListOptionSettings();
-    gbLanguages->setVisible(false);
-    Language1->menuAction()->setEnabled(false);
+    setupHelpMenu();
     LoadColumnsOrder(ListViewSFV, QStringLiteral("ListViewSFV"));
     LoadColumnsOrder(ListViewBMF, QStringLiteral("ListViewBMF"));
     FillMenu(miBadMissingFilesColumns, pumCopyBMFColumn, clbBMFColumns, ListViewBMF, QStringLiteral("ListViewBMF"));
@@ -183,6 +183,7 @@ void TZandelMainFrm::FormCreate()
     cbShowColumnHintsClick();
     lblIniLoc->setText(resourceString(QStringLiteral("sSettingsStoredHere")) + u'\n' + MyIniFile->FileName());
     lblIniLoc->setToolTip(resourceString(QStringLiteral("sLocationOfSettings")) + u'\n' + MyIniFile->FileName());
+    setupLanguages();
 
     const bool quitOnEscape = findChild<QCheckBox*>(QStringLiteral("cbQuitOnEscape"))->isChecked();
     action(QStringLiteral("Exit1"))->setShortcut(quitOnEscape ? QKeySequence(Qt::Key_Escape) : QKeySequence());
@@ -242,8 +243,7 @@ void TZandelMainFrm::FormShow()
     bFirstShowDone = true;
     SetAlwaysOnTop(MyIniFile->ReadBool(QString::fromLatin1(kSectionOptions), QStringLiteral("AlwaysOnTop"), false));
     setWindowTitle(m_sAppTitle);
-    // The automatic update check waits for the update check and a server
-    // address; until then nothing is asked and no date is stored.
+    autoCheckForNewVersion();
     if (QString::fromLatin1(metaObject()->className()) != sAppClassName) {
         QMessageBox::critical(this, m_sAppTitle, QStringLiteral("Classname <> Const Value. Change And Recompile!"));
         m_engine->AutoClosePending = true;
@@ -305,6 +305,7 @@ void TZandelMainFrm::FormClose()
 {
     timerSH->stop();
     TimerLoad->stop();
+    m_updateChecker->cancel();
     // A settings file that cannot be written is left as it was: the first
     // failure ends the writing, without a word.
     writeSettings();
@@ -470,7 +471,3 @@ void TZandelMainFrm::AlwaysOnTop1Click()
     SetAlwaysOnTop(!fAlwaysOnTop);
 }
 
-void TZandelMainFrm::About1Click()
-{
-    MyMessageDlg::ask(m_sAppTitle + u'\n' + resourceString(QStringLiteral("sAboutText")), mtInformation, mbOK, this);
-}

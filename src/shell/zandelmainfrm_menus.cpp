@@ -8,6 +8,7 @@
 #include "progresslogmodel.h"
 #include "progresslogview.h"
 #include "resourcestrings.h"
+#include "retranslate.h"
 #include "runstatecontroller.h"
 #include "rowwriters.h"
 #include "runvalues.h"
@@ -196,7 +197,8 @@ QString folderPartOf(const QString& path)
 QAction* TZandelMainFrm::makeAction(const QString& name, const QString& textName, const QKeySequence& shortcut,
                                     const QString& iconName, int fallbackIcon)
 {
-    auto* item = new QAction(resourceString(textName), this);
+    auto* item = new QAction(this);
+    bindText(item, textName);
     item->setObjectName(name);
     item->setShortcut(shortcut);
     const QByteArray icon = iconName.toLatin1();
@@ -280,7 +282,7 @@ void TZandelMainFrm::setupMainMenu()
     miBadMissingFilesColumns->setObjectName(QStringLiteral("miBadMissingFilesColumns"));
     Options1->addSeparator();
 
-    // The update check needs a server address, which nothing sets yet.
+    // Enabled once a server address is set.
     QAction* updateCheck = makeAction(QStringLiteral("Cbec1"), QStringLiteral("sCheckForNewVersion"));
     updateCheck->setEnabled(false);
     Options1->addAction(updateCheck);
@@ -303,7 +305,7 @@ void TZandelMainFrm::setupMainMenu()
 
     miHelpAndInfo = bar->addMenu(resourceString(QStringLiteral("sHelp1")));
     miHelpAndInfo->setObjectName(QStringLiteral("miHelpAndInfo"));
-    QAction* about = makeAction(QStringLiteral("About1"), QStringLiteral("sAbout1"), {},
+    QAction* about = makeAction(QStringLiteral("About1"), QStringLiteral("sAbout1"), QKeySequence(Qt::Key_F1),
                                 QStringLiteral("help-about"), QStyle::SP_MessageBoxInformation);
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &TZandelMainFrm::About1Click);
@@ -324,7 +326,7 @@ void TZandelMainFrm::setupMainToolBar()
         button->setIcon(copyOf ? copyOf->icon() : themeIcon(iconName, fallback, style()));
         QString hint = resourceString(hintName);
         if (!shownKey.isEmpty())
-            hint += QStringLiteral("\n(") + shownKey.toString(QKeySequence::NativeText) + u')';
+            hint += QStringLiteral("\n(") + LocalizedShortCutToText(shownKey) + u')';
         button->setToolTip(hint);
         m_actions.insert(name, button);
         tbMain->addAction(button);
@@ -762,7 +764,7 @@ void TZandelMainFrm::CreateButtons(QMenu* source, QToolBar* target)
             continue;
         QString hint = withoutAmpersands(item->text());
         if (!item->shortcut().isEmpty())
-            hint += QStringLiteral(" (") + item->shortcut().toString(QKeySequence::NativeText) + u')';
+            hint += QStringLiteral(" (") + LocalizedShortCutToText(item->shortcut()) + u')';
         item->setToolTip(hint);
         target->addAction(item);
         if (QWidget* button = target->widgetForAction(item)) {

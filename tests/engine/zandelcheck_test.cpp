@@ -358,3 +358,23 @@ INSTANTIATE_TEST_SUITE_P(Peers, PeerToolTest, ::testing::ValuesIn(kPeers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(ZandelCheckTest, LogFollowsTheStoredLanguage)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    tree.write(QStringLiteral("x.sfv"), "a.bin 352441C2\n");
+    const RunOutput german = runCheck({QStringLiteral("--set"), QStringLiteral("Options/Language=1"), tree.path()});
+    ASSERT_EQ(german.exitCode, 0);
+    const QString log = german.linesStartingWith(QStringLiteral("LOG")).join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("\tFertig!\t"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tZ\u00e4hle Dateien: 1 Pr\u00fcfsummendatei(en) gefunden.\t")))
+        << log.toStdString();
+
+    const RunOutput english = runCheck({QStringLiteral("--set"), QStringLiteral("Options/Language=0"), tree.path()});
+    EXPECT_TRUE(english.linesStartingWith(QStringLiteral("LOG")).join(u'\n').contains(QStringLiteral("\tFinished!\t")));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "languagetable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+// Generated at build time from the language files in the source tree.
+extern const std::uint32_t kShippedLanguageCrc[kLanguageRows];
+
+const std::array<LanguageRecord, kLanguageRows>& languageRows()
+{
+    static const std::array<LanguageRecord, kLanguageRows> rows = {{
+        {"sLangEnglish", ".english.lng", "Zandel developers", "2026-12-17", "", 0, kShippedLanguageCrc[0]},
+        {"sLangGerman", ".german.lng", "Zandel developers", "2026-12-17", "", 1, kShippedLanguageCrc[1]},
+        {"sLangSwedish", ".swedish.lng", "Zandel developers", "2026-12-17", "", 2, kShippedLanguageCrc[2]},
+        {"sLangTraditionalChinese", ".chinese.lng", "Zandel developers", "2026-12-17", "", 3,
+         kShippedLanguageCrc[3]},
+        {"sLangRussian", ".russian.lng", "Zandel developers", "2026-12-17", "", 4, kShippedLanguageCrc[4]},
+        {"sLangPolish", ".polish.lng", "Zandel developers", "2026-12-17", "", 5, kShippedLanguageCrc[5]},
+        {"sLangUkrainian", ".ukrainian.lng", "Zandel developers", "2026-12-17", "", 6, kShippedLanguageCrc[6]},
+    }};
+    return rows;
+}
+
+QString languageFileName(int row)
+{
+    return QStringLiteral("Zandel") + QString::fromLatin1(languageRows().at(static_cast<size_t>(row)).LngFilename);
+}
+
+QString languageFolder()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString beside = programFolder + QStringLiteral("/languages");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/zandel/languages"));
+}
+
+int languageRowForLocale(const QLocale& locale)
+{
+    switch (locale.language()) {
+    case QLocale::English:
+        return 0;
+    case QLocale::German:
+        return 1;
+    case QLocale::Swedish:
+        return 2;
+    case QLocale::Chinese:
+        return locale.script() == QLocale::TraditionalChineseScript ? 3 : 0;
+    case QLocale::Russian:
+        return 4;
+    case QLocale::Polish:
+        return 5;
+    case QLocale::Ukrainian:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+int startLanguageIndex(std::optional<qint64> stored, const QLocale& locale)
+{
+    if (!stored)
+        return languageRowForLocale(locale);
+    return static_cast<int>(std::clamp<qint64>(*stored, 0, kLanguageRows - 1));
+}
+
+LanguageFileState examineLanguageFile(const QString& folder, int row, bool preRelease,
+                                      const languagefile::EnglishLookup& english)
+{
+    LanguageFileState state;
+    const QString path = folder + u'/' + languageFileName(row);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return state;
+    state.present = true;
+    QString error;
+    const std::optional<QByteArray> bytes = languagefile::readBounded(path, error);
+    if (!bytes) {
+        state.problem = error;
+        return state;
+    }
+    if (!preRelease && languagefile::crc32Of(*bytes) != languageRows()[static_cast<size_t>(row)].Shortcut) {
+        state.problem = QStringLiteral("its CRC-32 is not the one this version expects");
+        return state;
+    }
+    state.contents = languagefile::parse(*bytes, english);
+    state.compatible = state.contents.accepted;
+    if (!state.compatible && !state.contents.refusals.isEmpty())
+        state.problem = state.contents.refusals.constFirst();
+    return state;
+}

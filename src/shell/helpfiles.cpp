@@ -1,0 +1,95 @@
+#include "helpfiles.h"
+
+#include "resourcestrings.h"
+#include "settingsfile.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#ifndef ZANDEL_HELP_SOURCE_DIR
+#define ZANDEL_HELP_SOURCE_DIR ""
+#endif
+
+QStringList helpDocumentNames()
+{
+    return {QStringLiteral("license.txt"), QStringLiteral("changelog.nfo"), QStringLiteral("readme.nfo"),
+            QStringLiteral("shortcuts.nfo")};
+}
+
+QString helpFolder()
+{
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/zandel"));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QStringLiteral(ZANDEL_HELP_SOURCE_DIR);
+}
+
+QString resolveEditor(const QString& setting)
+{
+    const QString trimmed = setting.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (trimmed.contains(u'/')) {
+        const QFileInfo info(trimmed);
+        if (info.isAbsolute() && info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+        return {};
+    }
+    return QStandardPaths::findExecutable(trimmed);
+}
+
+namespace {
+
+bool leftToDesktop(const QString& editorSetting)
+{
+    return editorSetting.trimmed().isEmpty() || editorSetting == defaultEditChecksumFileApp();
+}
+
+}  // namespace
+
+bool helpItemsEnabled(const QString& editorSetting)
+{
+    return !resolveEditor(editorSetting).isEmpty() || leftToDesktop(editorSetting);
+}
+
+HelpOpenResult openHelpDocument(const QString& path, const QString& editorSetting)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return HelpOpenResult::Missing;
+    const QString editor = resolveEditor(editorSetting);
+    if (!editor.isEmpty())
+        return QProcess::startDetached(editor, {info.absoluteFilePath()}) ? HelpOpenResult::Started
+                                                                          : HelpOpenResult::StartFailed;
+    if (leftToDesktop(editorSetting))
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? HelpOpenResult::Started
+                                                                                      : HelpOpenResult::StartFailed;
+    return HelpOpenResult::StartFailed;
+}
+
+QString missingHelpFileMessage(const QString& fileName)
+{
+    return QStringLiteral("Could not locate the requested helpfile '") + fileName
+           + QStringLiteral("' in the program folder. Make sure you've extracted all files when using the exe bundle!");
+}
+
+void OpenHelpFile(const QString& filetoopen, const QString& editorSetting, bool bShowResult, QWidget* parent)
+{
+    const HelpOpenResult result = openHelpDocument(filetoopen, editorSetting);
+    if (result == HelpOpenResult::Started || !bShowResult)
+        return;
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    result == HelpOpenResult::Missing ? missingHelpFileMessage(QFileInfo(filetoopen).fileName())
+                                                      : resourceString(QStringLiteral("sEditAppCouldNotStart")),
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("helpFileMessage"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,0 +1,291 @@
+#include "zandelmainfrm.h"
+
+#include "badmissingmodel.h"
+#include "checksumtypes.h"
+#include "enginetexts.h"
+#include "fakeupdateserver.h"
+#include "frmabout.h"
+#include "frmupdate.h"
+#include "languagetable.h"
+#include "progresslogmodel.h"
+#include "resourcestrings.h"
+#include "retranslate.h"
+#include "runvalues.h"
+#include "updatecheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A window whose language files come from a folder of the test's own,
+// filled with copies of the shipped files.
+class LanguageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QApplication::setQuitOnLastWindowClosed(false);
+        resetChecksumTypeTable();
+        resetRunValues();
+        QDir().mkpath(languages());
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        resetResourceStrings();
+        resetChecksumTypeTable();
+        resetRunValues();
+    }
+
+    QString languages() const { return m_dir.filePath(QStringLiteral("languages")); }
+
+    void ship(int row) const
+    {
+        const QString name = languageFileName(row);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZANDEL_TEST_LANGUAGE_DIR "/") + name, languages() + u'/' + name));
+    }
+
+    void writeSettings(const QByteArray& text) const
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config/Zandel")));
+        QFile file(m_dir.filePath(QStringLiteral("config/Zandel/zandel.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    TZandelMainFrm& open()
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("program")));
+        TZandelMainFrm::StartParameters start;
+        start.iniLocation.programFilePath = m_dir.filePath(QStringLiteral("program/zandel"));
+        start.iniLocation.configHome = m_dir.filePath(QStringLiteral("config"));
+        start.iniLocation.folderWritable = [](const QString&) { return true; };
+        start.languageFolder = languages();
+        m_window = std::make_unique<TZandelMainFrm>(std::move(start));
+        m_window->show();
+        return *m_window;
+    }
+
+    QTreeWidget* list() const { return m_window->findChild<QTreeWidget*>(QStringLiteral("lvAvailableLanguages")); }
+
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < m_window->progressLogModel().rowCount(); ++i)
+            texts << m_window->progressLogModel().row(i).text;
+        return texts;
+    }
+
+    // Every caption bound to a resource name shows that name's text now.
+    // Texts with placeholders are filled in by their own commands.
+    void expectEveryBoundCaptionCurrent() const
+    {
+        int checked = 0;
+        QList<QObject*> objects = m_window->findChildren<QObject*>();
+        for (QObject* object : objects) {
+            const QVariant name = object->property("textName");
+            if (!name.isValid())
+                continue;
+            const QString expected = resourceString(name.toString());
+            if (expected.contains(u'%'))
+                continue;
+            ++checked;
+            EXPECT_EQ(boundTextOf(object).section(u'\t', 0, 0).toStdString(), expected.toStdString())
+                << object->metaObject()->className() << ' ' << object->objectName().toStdString() << ' '
+                << name.toString().toStdString();
+        }
+        EXPECT_GT(checked, 100);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TZandelMainFrm> m_window;
+};
+
+TEST_F(LanguageWindowTest, SwitchReachesEveryCaptionAndKeepsRowsAndSelections)
+{
+    for (int row : {0, 2, 3, 4, 5, 6})  // German is missing
+        ship(row);
+    writeSettings("[Options]\nLanguage=0\ncbSizeColumnUnit=1\n");
+    TZandelMainFrm& window = open();
+    EXPECT_EQ(window.iActiveLanguageIndex(), 0);
+    ASSERT_EQ(list()->topLevelItemCount(), 6);
+    QTreeWidgetItem* second = list()->topLevelItem(1);
+    EXPECT_EQ(second->text(0), QStringLiteral("Swedish"));
+
+    window.badMissingModel().AddToMemoBMF(QStringLiteral("/d/"), QStringLiteral("x.bin"), QString(), QString(),
+                                          ebmfSkipped, QStringLiteral("/d/a.sfv"));
+    auto* sizeUnit = window.findChild<QComboBox*>(QStringLiteral("cbSizeColumnUnit"));
+    const int sizeUnitBefore = sizeUnit->currentIndex();
+
+    // A double click on the second row loads Swedish.
+    list()->setCurrentItem(second);
+    emit list()->itemDoubleClicked(second, 0);
+    EXPECT_EQ(window.iActiveLanguageIndex(), 2);
+    EXPECT_EQ(resourceString(QStringLiteral("sFile1")), QStringLiteral("&Arkiv"));
+    expectEveryBoundCaptionCurrent();
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("&Arkiv"));
+    EXPECT_EQ(window.badMissingModel().row(0).SubItems[BadMissingModel::colKind - 1], QStringLiteral("Överhoppad"));
+    EXPECT_EQ(sizeUnit->currentIndex(), sizeUnitBefore);
+    EXPECT_EQ(list()->topLevelItem(1)->text(0), QStringLiteral("Svenska"));
+
+    // Back to English through the menu: the row is still Swedish's.
+    QAction* english = window.findChild<QAction*>(QStringLiteral("miLanguage_0"));
+    ASSERT_TRUE(english);
+    ASSERT_TRUE(english->isEnabled());
+    english->trigger();
+    EXPECT_EQ(window.iActiveLanguageIndex(), 0);
+    expectEveryBoundCaptionCurrent();
+    EXPECT_EQ(list()->topLevelItem(1)->text(0), QStringLiteral("Swedish"));
+    EXPECT_EQ(list()->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 2);
+    EXPECT_EQ(window.badMissingModel().row(0).SubItems[BadMissingModel::colKind - 1], QStringLiteral("Skipped"));
+    EXPECT_EQ(sizeUnit->currentIndex(), sizeUnitBefore);
+}
+
+TEST_F(LanguageWindowTest, DamagedFileIsListedWithTheNoteAndCannotBeChosen)
+{
+    ship(0);
+    QFile german(languages() + u'/' + languageFileName(1));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("sFile1=&Datei\n# changed after the release\n");
+    german.close();
+    writeSettings("[Options]\nLanguage=1\n");
+    TZandelMainFrm& window = open();
+
+    // The stored German cannot be used: English stays.
+    EXPECT_EQ(resourceString(QStringLiteral("sFile1")), QStringLiteral("&File"));
+    ASSERT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_EQ(list()->topLevelItem(1)->text(0),
+              QStringLiteral("this file isn't compatible with this version, please get current languagefile(s)!"));
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("miLanguage_1"))->isEnabled());
+    EXPECT_TRUE(logTexts().filter(QStringLiteral("Zandel.german.lng")).size() == 1) << logTexts().join(u'|').toStdString();
+
+    list()->setCurrentItem(list()->topLevelItem(1));
+    emit list()->itemDoubleClicked(list()->topLevelItem(1), 0);
+    EXPECT_EQ(resourceString(QStringLiteral("sFile1")), QStringLiteral("&File"));
+    window.MyLanguageClick(0);
+    EXPECT_EQ(list()->topLevelItem(1)->text(0).left(14), QStringLiteral("this file isn'"));
+}
+
+TEST_F(LanguageWindowTest, WithoutFilesThePageSaysSoAndTheMenuIsOff)
+{
+    TZandelMainFrm& window = open();
+    EXPECT_FALSE(window.findChild<QMenu*>(QStringLiteral("Language1"))->menuAction()->isEnabled());
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+}
+
+TEST_F(LanguageWindowTest, ShortcutTextsUseTheLanguagesKeyWords)
+{
+    EXPECT_EQ(LocalizedShortCutToText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)), QStringLiteral("Ctrl+Shift+S"));
+    ship(0);
+    ship(1);
+    writeSettings("[Options]\nLanguage=1\n");
+    TZandelMainFrm& window = open();
+    EXPECT_EQ(resourceString(QStringLiteral("Ctrl+")), QStringLiteral("Strg+"));
+    EXPECT_EQ(LocalizedShortCutToText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+              QStringLiteral("Strg+Umschalt+S"));
+    const QAction* selectButton = window.findChild<QAction*>(QStringLiteral("tbSelectDirectory"));
+    ASSERT_TRUE(selectButton);
+    EXPECT_TRUE(selectButton->toolTip().endsWith(QStringLiteral("(Strg+O)"))) << selectButton->toolTip().toStdString();
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("SelectDirectory1"))->text(),
+              QStringLiteral("Ordner wählen\tStrg+O"));
+    // The log of a German start speaks German too.
+    EXPECT_EQ(enginetexts::text("sLogFinished"), QStringLiteral("Fertig!"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same window, for the update check, the about box and the help menu.
+using HelpWindowTest = LanguageWindowTest;
+
+TEST_F(HelpWindowTest, WithoutAnAddressNothingIsContacted)
+{
+    FakeServer server(FakeServer::Mode::Reply, okReply("[Zandel]\r\nVersion=9.0.0\r\n"));
+    writeSettings("[Options]\ncbAutoCheck=1\nAutoCheckDate=2000-01-01\n");
+    TZandelMainFrm& window = open();
+    QTest::qWait(200);
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("Cbec1"))->isEnabled());
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("miVisitWebsite"))->isVisible());
+    window.Cbec1Click();
+    QTest::qWait(200);
+    EXPECT_FALSE(window.updateChecker().isRunning());
+    EXPECT_EQ(server.connections, 0);
+}
+
+TEST_F(HelpWindowTest, NewerReleaseShowsTheDialogWithLiteralTexts)
+{
+    FakeServer server(FakeServer::Mode::Reply,
+                      okReply("[Zandel]\r\nVersion=9.0.0\r\nVersionStr=<b>v9</b>\r\ndtDOR=45000\r\n"));
+    writeSettings("[Options]\ncbAutoCheck=0\nUpdateURL=" + server.url().toEncoded() + "\n");
+    TZandelMainFrm& window = open();
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("Cbec1"))->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("miVisitWebsite"))->isVisible());
+
+    // Two clicks in a row make one request.
+    window.Cbec1Click();
+    window.Cbec1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.updateForm() && window.updateForm()->isVisible(); }, 10000));
+    EXPECT_EQ(server.connections, 1);
+    auto* latest = window.updateForm()->findChild<QLabel*>(QStringLiteral("lblnewversion"));
+    EXPECT_EQ(latest->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(latest->text().startsWith(QStringLiteral("<b>v9</b> ("))) << latest->text().toStdString();
+    auto* local = window.updateForm()->findChild<QLabel*>(QStringLiteral("lbloldversion"));
+    EXPECT_TRUE(local->text().startsWith(QStringLiteral("v0.1.0 ("))) << local->text().toStdString();
+    window.updateForm()->reject();
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("Cbec1"))->isEnabled());
+}
+
+TEST_F(HelpWindowTest, AboutBoxIsOneAtATimeAndF1OpensIt)
+{
+    TZandelMainFrm& window = open();
+    QAction* about = window.findChild<QAction*>(QStringLiteral("About1"));
+    EXPECT_EQ(about->shortcut(), QKeySequence(Qt::Key_F1));
+    about->trigger();
+    QPointer<TfrmAbout> first = window.aboutBox();
+    ASSERT_TRUE(first);
+    about->trigger();
+    EXPECT_EQ(window.aboutBox(), first.data());
+    first->close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(window.aboutBox(), nullptr);
+    about->trigger();
+    EXPECT_NE(window.aboutBox(), nullptr);
+}
+
+TEST_F(HelpWindowTest, HelpItemsFollowTheEditorSetting)
+{
+    writeSettings("[Options]\nsEditChecksumFileApp=/no/such/editor\n");
+    TZandelMainFrm& window = open();
+    auto* documents = window.findChild<QMenu*>(QStringLiteral("miHelpAndInfoDocuments"));
+    ASSERT_TRUE(documents);
+    ASSERT_EQ(documents->actions().size(), 4);
+    emit documents->aboutToShow();
+    for (QAction* item : documents->actions())
+        EXPECT_FALSE(item->isEnabled());
+    window.findChild<QLineEdit*>(QStringLiteral("edEditChecksumFileApp"))->setText(QStringLiteral("true"));
+    emit documents->aboutToShow();
+    for (QAction* item : documents->actions())
+        EXPECT_TRUE(item->isEnabled());
+}
+
+}  // namespace
