@@ -105,6 +105,7 @@ public:
 
     void setStateImage(int row, int image);
     void setTotalTime(int row, qint64 milliseconds);
+    void setWarningMarker(int row, int marker);
 
 
     // The first row whose ResultKey is sSFV exactly, or -1.

@@ -224,6 +224,19 @@ private:
     void dropOnSummaryPage(const QStringList& items);
     void dropForChecks(const QStringList& items, Qt::KeyboardModifiers modifiers);
 
+    // ---- Recheck commands and validations against another list ----
+    void setupRecheckCommands();
+    void enableRecheckCommands();
+    void pumSFVRecheckAllClick();
+    void pumRecheckExistanceOfFilesClick();
+    void pumSFVRecheckAllFailedClick();
+    void pumSFVRecheckSelectedClick(bool strip);
+    void pumSFVRecheckChosenFilesClick();
+    void pumReCheckselectedfileClick();
+    void pumSpecialValidationsClick();
+    void miSVClipSrrdbClick();
+    void pumSFVValidationagainstacertainfileClick();
+
     // ---- Owned parts ----
     StartParameters m_start;
     FormatSettings m_formats;
@@ -271,6 +284,7 @@ private:
     QMenu* pumCopySFVColumn = nullptr;
     QMenu* pumCopyBMFColumn = nullptr;
     QMenu* pumSFVReCreateChecksumFiles = nullptr;
+    QMenu* pumSpecialValidations = nullptr;
     QShortcut* m_escape = nullptr;
     QTimer* timerSH = nullptr;
     QTimer* TimerLoad = nullptr;
@@ -315,7 +329,6 @@ private:
     bool bStartHidden = false;
     QStringList tsHandOverParams;
     JobDecision m_handOverJob;
-    QString sPendingAddItem;
     bool fAllowmultipleInstances = false;
     bool fAlwaysOnTop = false;
     bool fSendTo = false;

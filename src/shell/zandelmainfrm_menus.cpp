@@ -541,6 +541,7 @@ void TZandelMainFrm::setupLogMenu()
         // longer shows the totals of the check just cleared.
         RunResults.Content.clear();
         RunResults.iaFileLen = 0;
+        BackupRunResults = tFR{};
         ChecksumFileCount = 0;
         KBTotal = 0;
         EnableDisableProgressLogButtons();
@@ -583,7 +584,8 @@ void TZandelMainFrm::setupSummaryMenu()
             pumSFVSummary->addSeparator();
             continue;
         }
-        if (name == QLatin1String("pumSFVReCreateChecksumFiles") || name == QLatin1String("pumCopySFVColumn")) {
+        if (name == QLatin1String("pumSFVReCreateChecksumFiles") || name == QLatin1String("pumCopySFVColumn")
+            || name == QLatin1String("pumSpecialValidations")) {
             QMenu* sub = pumSFVSummary->addMenu(resourceString(QString::fromLatin1(spec.textName)));
             sub->setObjectName(name);
             sub->menuAction()->setObjectName(name);
@@ -591,6 +593,8 @@ void TZandelMainFrm::setupSummaryMenu()
             m_actions.insert(name, sub->menuAction());
             if (name == QLatin1String("pumCopySFVColumn"))
                 pumCopySFVColumn = sub;
+            else if (name == QLatin1String("pumSpecialValidations"))
+                pumSpecialValidations = sub;
             else
                 pumSFVReCreateChecksumFiles = sub;
             continue;
@@ -807,9 +811,12 @@ void TZandelMainFrm::EnableDisableProgressLogButtons()
         item->setText(t.enabled ? format.arg(QStringLiteral(" (") + t.target + u')') : format.arg(QString()));
         item->setToolTip(withoutAmpersands(item->text()));
     }
-    // Properties and the recheck of one file wait for their commands.
+    // Properties waits for its command.
     action(QStringLiteral("pumProgressFileProperties"))->setEnabled(false);
-    action(QStringLiteral("pumReCheckselectedfile"))->setEnabled(false);
+    QAction* recheckFile = action(QStringLiteral("pumReCheckselectedfile"));
+    const bool recheckable = fileExists && !running && !m_engine->Paused();
+    recheckFile->setEnabled(recheckable);
+    recheckFile->setData(recheckable ? path : QString());
     action(QStringLiteral("CopyToClipboardLog"))->setEnabled(selected);
     action(QStringLiteral("CopyFolderFilenameToClipboardLog"))->setEnabled(selected && !path.isEmpty());
 }
@@ -843,6 +850,7 @@ void TZandelMainFrm::EnableDisableSFVSummaryButtons()
     action(QStringLiteral("pumSFVCopyToClipboard"))->setEnabled(selected);
     action(QStringLiteral("pumCopySFVColumn"))->setEnabled(selected);
     action(QStringLiteral("pumSFVUpdateSFVFilesContent"))->setVisible(bEF);
+    enableRecheckCommands();
 }
 
 void TZandelMainFrm::EnableDisableBadFilesButtons()

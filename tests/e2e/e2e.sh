@@ -8,7 +8,7 @@
 #   e2e.sh CASE PROGRAM
 #
 # CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
-# several-folders, missing-path, window-identity.
+# several-folders, missing-path, window-identity, recheck-all.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -284,6 +284,49 @@ missing-path)
     wait_until 15 saved || fail "the log was not saved"
     grep -qF "The Given Path Does Not Exist! $work/tree/no such folder" "$HOME"/Zandel.*.log ||
         fail "the log does not name the missing path: $(cat "$HOME"/Zandel.*.log)"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    ;;
+
+recheck-all)
+    # A bad file renamed by the check, then repaired: "(Re)Check All
+    # Entries" (Shift+Alt+A) finds it good and renames nothing more; the
+    # saved log says so.
+    command -v xdotool >/dev/null || { echo "e2e: xdotool is missing" >&2; exit 77; }
+    make_tree
+    cp "$work/tree/one/b.bin" "$work/b.bin.good"
+    printf 'changed' >>"$work/tree/one/b.bin"
+    settings rgHandlingBadFiles=1 AllowMultipleInstances=1
+    start first "$work/tree"
+    renamed() {
+        [ -e "$work/tree/one/b.bin.bad" ]
+    }
+    wait_until 30 renamed || fail "the bad file was not renamed"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    wait_until 30 run_over "$window" || fail "the first run did not end"
+    rm "$work/tree/one/b.bin.bad"
+    cp "$work/b.bin.good" "$work/tree/one/b.bin"
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers shift+alt+a
+    wait_until 30 run_active "$window" || true
+    wait_until 30 run_over "$window" || fail "the recheck did not end"
+    xdotool key --clearmodifiers ctrl+s
+    save_dialog_open() {
+        [ -n "$(window_of_title 'Save Log Output To A File')" ]
+    }
+    saved() {
+        compgen -G "$HOME/Zandel.*.log" >/dev/null
+    }
+    wait_until 15 save_dialog_open || fail "Ctrl+S opened no save dialog"
+    xdotool windowfocus --sync "$(window_of_title 'Save Log Output To A File')"
+    xdotool key --clearmodifiers Return
+    wait_until 15 saved || fail "the log was not saved"
+    log=$(cat "$HOME"/Zandel.*.log)
+    grep -qF 'Rechecking All Folders ...' <<<"$log" || fail "no recheck in the log: $log"
+    grep -qF -- '- OK - (2/2) b.bin (CRC ' <<<"$log" || fail "the repaired file is not OK: $log"
+    [ -z "$(find "$work/tree" -name '*.bad')" ] || fail "a good file was renamed"
     kill -TERM "$pid"
     wait_exit "$pid" 15
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
