@@ -297,6 +297,12 @@ private:
     static qint64 sizeFromStat(const QString& Filename, const struct stat& st);
     void countSpecialFiles(const QString& MyFolder, tFREntry& entry);
     void finishChecksumFile(const QString& MyFolder, int index, bool bScanCheckSumFilesOnly);
+    // Counts, sizes and notice of a verification that starts; the skipped
+    // size, checks, deletions and name lists are left to the caller.
+    static void resetEntryCounters(tFREntry& entry);
+    // One row of a recheck of all or of the failed rows: checked unless its
+    // folder has gone, with the first mark while none was started yet.
+    void recheckRow(int i, bool bLastLoop, int& started, bool bReCheckFailed, bool bOnlyCheckExistance);
     // The image and "- OK - " or "- ERROR - " prefix of a checksum file's
     // result line; failed when it has bad, missing or skipped files.
     struct Outcome {

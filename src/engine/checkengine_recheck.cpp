@@ -143,26 +143,30 @@ void CheckEngine::recheckAllRows(bool bOnlyCheckExistance)
     RunStartTick = tick();
 
     int started = 0;
-    for (int i = 0; i < rows; ++i) {
-        const SummaryRowFacts row = m_rows.summaryRow(i);
-        const QString path = row.sFolder + row.sFileName;
-        CurrentChecksumFile = path;
-        iCurSummaryRow = i;
-        if (!isExistingFolder(row.sFolder)) {
-            m_rows.setSummaryStateImage(i, eliFolderGone);
-            memo(kNothingToCheck + QStringLiteral(" (") + row.sFolder + u')', row.sFolder, eliWarning);
-            memo(QString(), QString(), eliBlank);
-        }
-        if (m_rows.summaryRow(i).StateIndex != eliFolderGone) {
-            GetSFVfiles(started == 0, i == rows - 1, path, true, true, false, false, bOnlyCheckExistance);
-            ++started;
-        }
-        if (!FileExistsNotDir(path) && m_rows.summaryRow(i).StateIndex == eliPending)
-            m_rows.setSummaryStateImage(i, eliFolderGone);
-        if (bAbort)
-            break;
-    }
+    for (int i = 0; i < rows && !bAbort; ++i)
+        recheckRow(i, i == rows - 1, started, false, bOnlyCheckExistance);
     AfterCheckRoutine();
+}
+
+void CheckEngine::recheckRow(int i, bool bLastLoop, int& started, bool bReCheckFailed, bool bOnlyCheckExistance)
+{
+    const SummaryRowFacts row = m_rows.summaryRow(i);
+    const QString path = row.sFolder + row.sFileName;
+    CurrentChecksumFile = path;
+    iCurSummaryRow = i;
+    // A row whose folder has gone stays out of every later recheck of all
+    // or of the failed rows while it is in that state.
+    if (!isExistingFolder(row.sFolder)) {
+        m_rows.setSummaryStateImage(i, eliFolderGone);
+        memo(kNothingToCheck + QStringLiteral(" (") + row.sFolder + u')', row.sFolder, eliWarning);
+        memo(QString(), QString(), eliBlank);
+    }
+    if (m_rows.summaryRow(i).StateIndex != eliFolderGone) {
+        GetSFVfiles(started == 0, bLastLoop, path, true, true, bReCheckFailed, false, bOnlyCheckExistance);
+        ++started;
+    }
+    if (!FileExistsNotDir(path) && m_rows.summaryRow(i).StateIndex == eliPending)
+        m_rows.setSummaryStateImage(i, eliFolderGone);
 }
 
 void CheckEngine::recheckFailedRows()
@@ -186,26 +190,9 @@ void CheckEngine::recheckFailedRows()
 
     const int rows = m_rows.summaryRowCount();
     int started = 0;
-    for (int i = 0; i < rows; ++i) {
-        const SummaryRowFacts row = m_rows.summaryRow(i);
-        if (!isFailedState(row.StateIndex))
-            continue;
-        iCurSummaryRow = i;
-        if (!isExistingFolder(row.sFolder)) {
-            m_rows.setSummaryStateImage(i, eliFolderGone);
-            memo(kNothingToCheck + QStringLiteral(" (") + row.sFolder + u')', row.sFolder, eliWarning);
-            memo(QString(), QString(), eliBlank);
-        }
-        const QString path = row.sFolder + row.sFileName;
-        CurrentChecksumFile = path;
-        if (m_rows.summaryRow(i).StateIndex != eliFolderGone) {
-            GetSFVfiles(started == 0, i == rows - 1, path, true, true, true, false, false);
-            ++started;
-        }
-        if (!FileExistsNotDir(path) && m_rows.summaryRow(i).StateIndex == eliPending)
-            m_rows.setSummaryStateImage(i, eliFolderGone);
-        if (bAbort)
-            break;
+    for (int i = 0; i < rows && !bAbort; ++i) {
+        if (isFailedState(m_rows.summaryRow(i).StateIndex))
+            recheckRow(i, i == rows - 1, started, true, false);
     }
     AfterCheckRoutine();
 }
@@ -261,7 +248,7 @@ void CheckEngine::recheckSelectedRows(const QList<int>& selected, bool strip)
                 if (!listing || !type.bEnabled)
                     continue;
                 const auto match = std::find_if(listing->begin(), listing->end(), [&type](const FolderEntry& entry) {
-                    return !entry.isFolder && entry.name.endsWith(type.sExtension, Qt::CaseInsensitive);
+                    return entry.isRegularFile && entry.name.endsWith(type.sExtension, Qt::CaseInsensitive);
                 });
                 if (match == listing->end())
                     continue;
@@ -351,15 +338,7 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
     KBChecksumFile = 0;
     {
         tFREntry& e = RunResults.Content[static_cast<std::size_t>(index)];
-        e.iOKFiles = 0;
-        e.iBytesGood = 0;
-        e.iFiles = 0;
-        e.iBadFiles = 0;
-        e.iMissingFiles = 0;
-        e.iSkippedFiles = 0;
-        e.iBytesBad = 0;
-        e.iSpC = 0;
-        e.iErr = ewiNull;
+        resetEntryCounters(e);
         // This file's verdict is decided anew; the other names stand.
         e.sBadFilenames.removeAll(path);
         e.sMissingFilenames.removeAll(path);

@@ -275,16 +275,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     {
         tFREntry& entry = RunResults.Content[index];
         CurrentChecksumFile = entry.sSFVFilename;
-        entry.iOKFiles = 0;
-        entry.iBytesGood = 0;
-        entry.iFiles = 0;
-        entry.iBadFiles = 0;
-        entry.iSkippedFiles = 0;
-        entry.iMissingFiles = 0;
-        entry.iBytesBad = 0;
+        resetEntryCounters(entry);
         entry.iBytesSkipped = 0;
-        entry.iSpC = 0;
-        entry.iErr = ewiNull;
         entry.ChecksumContent.clear();
         // A full verification decides every verdict anew; names kept from an
         // earlier one would send files now good to the bad-file commands.
@@ -572,6 +564,19 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     }
 
     finishChecksumFile(MyFolder, index, bScanCheckSumFilesOnly);
+}
+
+void CheckEngine::resetEntryCounters(tFREntry& entry)
+{
+    entry.iOKFiles = 0;
+    entry.iBytesGood = 0;
+    entry.iFiles = 0;
+    entry.iBadFiles = 0;
+    entry.iSkippedFiles = 0;
+    entry.iMissingFiles = 0;
+    entry.iBytesBad = 0;
+    entry.iSpC = 0;
+    entry.iErr = ewiNull;
 }
 
 QString CheckEngine::timingText(qint64 size, bool ok, bool skipped, qint64 elapsed) const

@@ -103,7 +103,7 @@ TEST_F(PastedValidationTest, ChecksTheFolderButNeverRemovesIt)
     EXPECT_FALSE(h.engine.Running());
     // A check after it reads checksum files from disk again.
     h.check({tree.path(QStringLiteral("rel/own.sfv"))});
-    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV File: ") + tree.path(QStringLiteral("rel/own.sfv"))),
+    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV: ") + tree.path(QStringLiteral("rel/own.sfv"))),
               0);
     EXPECT_EQ(h.entry(0).iOKFiles, 1);
     EXPECT_EQ(h.entry(0).iBadFiles + h.entry(0).iMissingFiles, 0);
@@ -155,7 +155,7 @@ TEST_F(CertainFileTest, ChecksTheRowWithTheChosenLinesAndChangesNoFile)
     h.options.cbStripComments = true;
     h.engine.setOptions(h.options);
     h.engine.validateAgainstFile(0, tree.path(QStringLiteral("elsewhere/chosen.sfv")));
-    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV File: ")
+    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV: ")
                         + tree.path(QStringLiteral("elsewhere/chosen.sfv"))),
               0);
     EXPECT_EQ(h.entry(0).iOKFiles, 1);
@@ -173,7 +173,7 @@ TEST_F(CertainFileTest, UnusedChoiceIsNotLeftForTheNextCheck)
     tree.write(QStringLiteral("next/n.bin"), "nnn");
     tree.write(QStringLiteral("next/n.sfv"), checksumLine(ecsSFV, QStringLiteral("n.bin"), "nnn"));
     h.check({tree.path(QStringLiteral("next/"))});
-    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV File: ") + tree.path(QStringLiteral("next/n.sfv"))),
+    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV: ") + tree.path(QStringLiteral("next/n.sfv"))),
               0);
     EXPECT_EQ(h.findRow(QStringLiteral("chosen.sfv")), -1);
     EXPECT_EQ(h.entry(0).iOKFiles, 1);

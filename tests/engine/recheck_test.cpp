@@ -15,7 +15,7 @@ namespace {
 // The checksum files whose reading the log announces, in order.
 QStringList parsedFiles(const EngineHarness& h)
 {
-    const QString marker = QStringLiteral("Parsing The Following SFV File: ");
+    const QString marker = QStringLiteral("Parsing The Following SFV: ");
     QStringList files;
     for (const LogRow& row : h.rows()) {
         const qsizetype at = row.text.indexOf(marker);
@@ -84,6 +84,7 @@ protected:
         addRow(h, tree.path(QStringLiteral("gone2/y.sfv")), eliFolderGone);
         ASSERT_EQ(h.summary.rowCount(), 5);
         h.host.calls.clear();
+        h.log.clear();
     }
 
     void run(const RowsCase& c)
@@ -124,6 +125,16 @@ TEST_P(RecheckRowsTest, TakesUpTheRowsAndEndsTheRun)
 INSTANTIATE_TEST_SUITE_P(Rows, RecheckRowsTest, ::testing::ValuesIn(kRowsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// a.bin good and b.bin damaged, both listed in x.sfv, checked as a folder.
+void checkTreeWithADamagedFile(const TestTree& tree, EngineHarness& h)
+{
+    tree.write(QStringLiteral("a.bin"), "aaa");
+    tree.write(QStringLiteral("b.bin"), "damaged");
+    tree.write(QStringLiteral("x.sfv"), checksumLine(ecsSFV, QStringLiteral("a.bin"), "aaa")
+                                            + checksumLine(ecsSFV, QStringLiteral("b.bin"), "bbb"));
+    h.check({tree.path()});
+}
+
 TEST(RecheckRows, ExistenceOnlyHashesNothing)
 {
     TestTree tree;
@@ -146,11 +157,7 @@ TEST(RecheckRows, RepairedFileLeavesEveryBadList)
     ASSERT_TRUE(trashHome.isValid());
     TestTree tree;
     EngineHarness h;
-    tree.write(QStringLiteral("a.bin"), "aaa");
-    tree.write(QStringLiteral("b.bin"), "damaged");
-    tree.write(QStringLiteral("x.sfv"), checksumLine(ecsSFV, QStringLiteral("a.bin"), "aaa")
-                                            + checksumLine(ecsSFV, QStringLiteral("b.bin"), "bbb"));
-    h.check({tree.path()});
+    checkTreeWithADamagedFile(tree, h);
     ASSERT_EQ(h.entry(0).sBadFilenames, QStringList{tree.path(QStringLiteral("b.bin"))});
     tree.write(QStringLiteral("b.bin"), "bbb");
 
@@ -183,11 +190,7 @@ TEST(RecheckRows, FailedRowsHashOnlyWhatFailedAndKeepTheRestGood)
 {
     TestTree tree;
     EngineHarness h;
-    tree.write(QStringLiteral("a.bin"), "aaa");
-    tree.write(QStringLiteral("b.bin"), "damaged");
-    tree.write(QStringLiteral("x.sfv"), checksumLine(ecsSFV, QStringLiteral("a.bin"), "aaa")
-                                            + checksumLine(ecsSFV, QStringLiteral("b.bin"), "bbb"));
-    h.check({tree.path()});
+    checkTreeWithADamagedFile(tree, h);
     ASSERT_EQ(h.summary.row(0).StateIndex, eliFolderBad);
     tree.write(QStringLiteral("b.bin"), "bbb");
     h.engine.recheckFailedRows();
@@ -215,9 +218,9 @@ TEST(RecheckRows, FolderRowTakesUpTheFirstFileOfEachEnabledType)
     h.engine.setOptions(h.options);
     h.engine.recheckSelectedRows({0, 1}, false);
     EXPECT_EQ(countRows(h, QStringLiteral("Parsing The Following")), 2);
-    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV File: ") + tree.path(QStringLiteral("f/one.SFV"))),
+    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV: ") + tree.path(QStringLiteral("f/one.SFV"))),
               0);
-    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following MD5 File: ") + tree.path(QStringLiteral("f/a.md5"))), 0);
+    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following MD5: ") + tree.path(QStringLiteral("f/a.md5"))), 0);
     EXPECT_GE(h.findRow(QStringLiteral(" No Files Found, Seems There's Nothing To Do!")), 0);
     EXPECT_EQ(sPendingAddItem, tree.path(QStringLiteral("empty/")));
     EXPECT_FALSE(h.engine.Running());
