@@ -138,8 +138,9 @@ TEST_F(RecheckWindowTest, ChosenEntriesRecheckOnlyTheCheckedFiles)
         }
         clickButton(dialog, u("btnOK"));
     });
+    const qsizetype before = logTexts().size();
     run("pumSFVRecheckChosenFiles");
-    const QStringList texts = logTexts();
+    const QStringList texts = logTexts().mid(before);
     EXPECT_EQ(texts.filter(u("- OK - (")).size(), 2);
     EXPECT_TRUE(texts.filter(u("data.txt")).isEmpty());
     EXPECT_EQ(m_window->engine().tsChoseFilesCheckList, nullptr);
