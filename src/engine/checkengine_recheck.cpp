@@ -6,6 +6,7 @@
 #include "generalhelpers.h"
 #include "linegrammar.h"
 #include "nativepath.h"
+#include "pathtext.h"
 #include "rowwriters.h"
 #include "runhost.h"
 #include "runvalues.h"
@@ -15,21 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString withSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-QString folderPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
 
 bool isExistingFolder(const QString& path)
 {

@@ -2,23 +2,15 @@
 
 #include "autodelete.h"
 #include "checksumreader.h"
-#include "generalhelpers.h"
 #include "checksumtypes.h"
+#include "generalhelpers.h"
 #include "pastedlist.h"
+#include "pathtext.h"
 #include "rowwriters.h"
 #include "runvalues.h"
 #include "safefileops.h"
 
 #include <algorithm>
-
-namespace {
-
-QString withSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-}  // namespace
 
 void CheckEngine::validateAgainstPastedList(int row, const QString& text)
 {

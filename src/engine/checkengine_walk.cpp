@@ -7,6 +7,7 @@
 #include "formatsettings.h"
 #include "generalhelpers.h"
 #include "nativepath.h"
+#include "pathtext.h"
 #include "rowwriters.h"
 #include "runhost.h"
 #include "runvalues.h"
@@ -17,22 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString withSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// The folder part of a path, with its trailing "/".
-QString folderPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
 
 // The extension of a file name, from its last dot, dot included.
 QString extensionOf(const QString& name)
