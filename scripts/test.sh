@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-sh scripts/setup.sh rhash dbus xvfb x11-utils xdotool util-linux clang libclang-rt-14-dev
+sh scripts/setup.sh rhash dbus xvfb x11-utils xdotool xclip util-linux clang libclang-rt-14-dev
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZANDEL_SANITIZE=ON -DZANDEL_BENCH=OFF >/dev/null
 ninja -C build-test

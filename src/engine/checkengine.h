@@ -9,6 +9,7 @@
 #include "runcontrol.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -143,6 +144,42 @@ public:
     bool escapePressed();
     bool autoCloseCountingDown() const { return m_countingDown; }
 
+    // ---- Recheck commands ----
+    // What "Rescan Last Directory" checks again: the folder or the file the
+    // last check asked for while it exists, else nothing.
+    QString rescanItem() const;
+    // Checks rescanItem() again as a request of its own, after clearing the
+    // progress log. Refused while a run is active.
+    void rescanLastItem();
+    // Every summary row again from fresh results; with bOnlyCheckExistance
+    // only the existence of the listed files.
+    void recheckAllRows(bool bOnlyCheckExistance);
+    // The rows in a failed state, hashing only what failed before.
+    void recheckFailedRows();
+    // The given rows in ascending order; strip checks them in strip/syntax
+    // mode. A folder row takes up the first checksum file of each enabled
+    // type in that folder.
+    void recheckSelectedRows(const QList<int>& rows, bool strip);
+    // Row `row` without the lines unchosen of its checksum file.
+    void recheckChosenEntries(int row, const QStringList& unchosen);
+    // The file at path, as recorded by a row of the progress log, against
+    // the entry of the present results whose checksum file lists it.
+    void recheckLoggedFile(const QString& path);
+    // Narrows RunResults to the entries of the rows to be rechecked (rows
+    // holds the selected rows for eUTFASelected). Rows and entries are
+    // paired through the checksum file a row was written for.
+    void UpdateAFileArray(eUpdateTypeFileArray byType, const QList<int>& rows = {});
+    // Ends a recheck of summary rows, also when no call carried the last mark.
+    void AfterCheckRoutine();
+    void mySingleFileCheck(const QString& MyFolder, const QString& sFileToCheck);
+
+    // ---- Validation against another list ----
+    // The folder of row `row` against name/CRC lines pasted as text.
+    void validateAgainstPastedList(int row, const QString& text);
+    // Row `row` with the lines of checksumFile in place of its own
+    // checksum file's; neither file is changed.
+    void validateAgainstFile(int row, const QString& checksumFile);
+
     // Actions after a check.
     QString fGetFolderName(int _idx) const;
     int GetFileCount(const QString& verz, int myType) const;
@@ -260,6 +297,26 @@ private:
     static qint64 sizeFromStat(const QString& Filename, const struct stat& st);
     void countSpecialFiles(const QString& MyFolder, tFREntry& entry);
     void finishChecksumFile(const QString& MyFolder, int index, bool bScanCheckSumFilesOnly);
+    // Counts, sizes and notice of a verification that starts; the skipped
+    // size, checks, deletions and name lists are left to the caller.
+    static void resetEntryCounters(tFREntry& entry);
+    // One row of a recheck of all or of the failed rows: checked unless its
+    // folder has gone, with the first mark while none was started yet.
+    void recheckRow(int i, bool bLastLoop, int& started, bool bReCheckFailed, bool bOnlyCheckExistance);
+    // The image and "- OK - " or "- ERROR - " prefix of a checksum file's
+    // result line; failed when it has bad, missing or skipped files.
+    struct Outcome {
+        int image = 0;
+        QString prefix;
+        bool failed = false;
+    };
+    Outcome outcomeOf(const tFREntry& entry, bool bScanCheckSumFilesOnly) const;
+    QString directoryResultText(const QString& prefix, const tFREntry& entry, qint64 elapsed) const;
+    // What follows a file's digest in its log row: size, time and speed.
+    QString timingText(qint64 size, bool ok, bool skipped, qint64 elapsed) const;
+    // The first used entry of RunResults whose checksum file, as its kept
+    // lines give it, lists exactly path; -1 when none does.
+    int resultEntryListing(const QString& path, tCSEntry& listed) const;
 
     // Actions after a check.
     void handleBadFile(const QString& path, int index, bool compared);
@@ -313,6 +370,12 @@ private:
     qint64 m_hashedFileSize = 0;
     std::optional<FileStamp> m_hashedStamp;  // that file as the routine opened it
     std::unique_ptr<ReadAhead> m_readAhead;
+
+    // Pasted lines the reader takes in place of a checksum file.
+    const QStringList* m_clipboardContent = nullptr;
+    // A checksum file read once in place of m_explicitTarget.
+    QString m_explicitChecksumFile;
+    QString m_explicitTarget;
 
     bool m_countingDown = false;
     WalkState m_walk;

@@ -139,6 +139,8 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
         bAbortFolder = false;
         bAbortProgress = false;
         RunStartTick64 = tick();
+        // The entries a creation writes replace what a narrowing kept.
+        BackupRunResults = tFR{};
         run.started = false;
         run.closed = false;
         run.savedChecksumFiles = 0;

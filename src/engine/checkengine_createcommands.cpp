@@ -65,6 +65,7 @@ void CheckEngine::ReCreateChecksumFiles(eChecksumType ecsT)
 
     RunStartTick64 = tick();
     RunResults = tFR{};
+    BackupRunResults = tFR{};
     ChecksumFileCount = rows;
     RunResults.Content.resize(static_cast<std::size_t>(rows));
     RunResults.iaFileLen = rows;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -275,17 +276,16 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     {
         tFREntry& entry = RunResults.Content[index];
         CurrentChecksumFile = entry.sSFVFilename;
-        entry.iOKFiles = 0;
-        entry.iBytesGood = 0;
-        entry.iFiles = 0;
-        entry.iBadFiles = 0;
-        entry.iSkippedFiles = 0;
-        entry.iMissingFiles = 0;
-        entry.iBytesBad = 0;
+        resetEntryCounters(entry);
         entry.iBytesSkipped = 0;
-        entry.iSpC = 0;
-        entry.iErr = ewiNull;
         entry.ChecksumContent.clear();
+        // A full verification decides every verdict anew; names kept from an
+        // earlier one would send files now good to the bad-file commands.
+        if (!bReCheckFailed) {
+            entry.sBadFilenames.clear();
+            entry.sMissingFilenames.clear();
+            entry.sSkippedFilenames.clear();
+        }
         if (entry.sStripped.isEmpty())
             entry.sStripped = StripAmpersands(QStringLiteral("&No"));
         CurrentResultIndex = index;
@@ -311,7 +311,13 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     readerOptions.cbStripComments = m_options.cbStripComments && !m_facts.canonicalRoot.isEmpty();
     readerOptions.cbStripCreateToLowerCase = m_options.cbStripCreateToLowerCase;
     readerOptions.cbSaveUnicode = m_options.cbSaveUnicode;
-    if (!readChecksumFile(MyFolder, myFile, fbyType, readerOptions, *m_readerSink, tsChoseFilesCheckList))
+    // A file chosen to stand in for a row's checksum file stands in for
+    // that one file only, and once.
+    ExplicitChecksumFile = !m_explicitTarget.isEmpty() && fullPath == m_explicitTarget
+                               ? std::exchange(m_explicitChecksumFile, QString())
+                               : QString();
+    if (!readChecksumFile(MyFolder, myFile, fbyType, readerOptions, *m_readerSink, tsChoseFilesCheckList,
+                          m_clipboardContent))
         return;
 
     if (aCSEntries.empty()) {
@@ -541,24 +547,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
 
         const qint64 elapsed = std::max<qint64>(tick() - FileStartTick, 0);
 
-        if (digestAsked) {
-            const QString sizeWords = sizeText(fileSize(), m_formats);
-            QString timing;
-            if (ok && elapsed > 0) {
-                const double speed = static_cast<double>(fileSize() / 1024) / static_cast<double>(elapsed);
-                timing = QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(elapsed, 0)
-                         % QStringLiteral(" [") % m_formats.formatFloat(speed, 1, 2) % u' '
-                         % m_options.speedUnitLogLabel % QStringLiteral("].");
-            } else if (ok) {
-                timing = QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(0, 0)
-                         % u'.';
-            } else if (bSkipFile) {
-                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" Should Not Be Calculated (File Was Skipped).");
-            } else {
-                timing = QStringLiteral(", ") + sizeWords + QStringLiteral(" Could Not Be Calculated.");
-            }
-            memoAppend(timing, image, path);
-        }
+        if (digestAsked)
+            memoAppend(timingText(fileSize(), ok, bSkipFile, elapsed), image, path);
 
         bSkipFile = false;
         if (image == eliFileBad && ok && isWellFormedDigest(fbyType, listed.sCRC) && m_hashedStamp)
@@ -577,26 +567,85 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     finishChecksumFile(MyFolder, index, bScanCheckSumFilesOnly);
 }
 
+void CheckEngine::resetEntryCounters(tFREntry& entry)
+{
+    entry.iOKFiles = 0;
+    entry.iBytesGood = 0;
+    entry.iFiles = 0;
+    entry.iBadFiles = 0;
+    entry.iSkippedFiles = 0;
+    entry.iMissingFiles = 0;
+    entry.iBytesBad = 0;
+    entry.iSpC = 0;
+    entry.iErr = ewiNull;
+}
+
+QString CheckEngine::timingText(qint64 size, bool ok, bool skipped, qint64 elapsed) const
+{
+    const QString sizeWords = sizeText(size, m_formats);
+    if (ok && elapsed > 0) {
+        const double speed = static_cast<double>(size / 1024) / static_cast<double>(elapsed);
+        return QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(elapsed, 0)
+               % QStringLiteral(" [") % m_formats.formatFloat(speed, 1, 2) % u' ' % m_options.speedUnitLogLabel
+               % QStringLiteral("].");
+    }
+    if (ok)
+        return QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(0, 0) % u'.';
+    if (skipped)
+        return QStringLiteral(", ") + sizeWords + QStringLiteral(" Should Not Be Calculated (File Was Skipped).");
+    return QStringLiteral(", ") + sizeWords + QStringLiteral(" Could Not Be Calculated.");
+}
+
+CheckEngine::Outcome CheckEngine::outcomeOf(const tFREntry& entry, bool bScanCheckSumFilesOnly) const
+{
+    Outcome outcome;
+    outcome.image = eliWarning;
+    if (bAbort) {
+        outcome.image = eliWarning;
+    } else if (entry.iBadFiles + entry.iMissingFiles + entry.iSkippedFiles == 0) {
+        if (entry.iOKFiles > 0) {
+            outcome.image = eliFolderGood;
+            outcome.prefix = QStringLiteral("- OK -") + u' ';
+        } else if (bScanCheckSumFilesOnly) {
+            outcome.image = entry.iErr == ewiWarning ? eliWarning : eliFileOK;
+        } else {
+            outcome.image = eliFolderIncomplete;
+        }
+    } else {
+        outcome.image = entry.iBadFiles == 0 ? eliFolderIncomplete : eliFolderBad;
+        outcome.prefix = QStringLiteral("- ERROR -") + u' ';
+        outcome.failed = true;
+    }
+    return outcome;
+}
+
+QString CheckEngine::directoryResultText(const QString& prefix, const tFREntry& e, qint64 elapsed) const
+{
+    QString result = prefix
+                     + QStringLiteral("Result (Directory): %1 GOOD File(s), %2 BAD File(s), %3 MISSING File(s), %4 "
+                                      "SKIPPED File(s)")
+                           .arg(e.iOKFiles)
+                           .arg(e.iBadFiles)
+                           .arg(e.iMissingFiles)
+                           .arg(e.iSkippedFiles)
+                     + QStringLiteral(", ") + fTotalSize(KBChecksumFile, m_formats) + QStringLiteral(" calculated in ")
+                     + fctFormatTime(elapsed, 0);
+    if (elapsed > 0)
+        result += QStringLiteral(" [")
+                  + m_formats.formatFloat(static_cast<double>(KBChecksumFile) / static_cast<double>(elapsed), 1, 2)
+                  + u' ' + m_options.speedUnitLogLabel + QStringLiteral("].");
+    else
+        result += u'.';
+    return result;
+}
+
 void CheckEngine::finishChecksumFile(const QString& MyFolder, int index, bool bScanCheckSumFilesOnly)
 {
     const auto entry = [index]() -> tFREntry& { return RunResults.Content[index]; };
 
-    int image = eliWarning;
-    QString prefix;
-    if (bAbort) {
-        image = eliWarning;
-    } else if (entry().iBadFiles + entry().iMissingFiles + entry().iSkippedFiles == 0) {
-        if (entry().iOKFiles > 0) {
-            image = eliFolderGood;
-            prefix = QStringLiteral("- OK -") + u' ';
-        } else if (bScanCheckSumFilesOnly) {
-            image = entry().iErr == ewiWarning ? eliWarning : eliFileOK;
-        } else {
-            image = eliFolderIncomplete;
-        }
-    } else {
-        image = entry().iBadFiles == 0 ? eliFolderIncomplete : eliFolderBad;
-        prefix = QStringLiteral("- ERROR -") + u' ';
+    const Outcome outcome = outcomeOf(entry(), bScanCheckSumFilesOnly);
+    const int image = outcome.image;
+    if (outcome.failed) {
         SetprCurrent(prCurrent, eprError);
         entry().iErr = ewiError;
     }
@@ -618,28 +667,16 @@ void CheckEngine::finishChecksumFile(const QString& MyFolder, int index, bool bS
         memo(QStringLiteral("Usersetting: abort progress when file check has failed"), QString(), eliNote);
 
     const tFREntry& e = entry();
-    QString result = prefix
-                     + QStringLiteral("Result (Directory): %1 GOOD File(s), %2 BAD File(s), %3 MISSING File(s), %4 "
-                                      "SKIPPED File(s)")
-                           .arg(e.iOKFiles)
-                           .arg(e.iBadFiles)
-                           .arg(e.iMissingFiles)
-                           .arg(e.iSkippedFiles)
-                     + QStringLiteral(", ") + fTotalSize(KBChecksumFile, m_formats) + QStringLiteral(" calculated in ")
-                     + fctFormatTime(elapsed, 0);
-    if (elapsed > 0)
-        result += QStringLiteral(" [")
-                  + m_formats.formatFloat(static_cast<double>(KBChecksumFile) / static_cast<double>(elapsed), 1, 2)
-                  + u' ' + m_options.speedUnitLogLabel + QStringLiteral("].");
-    else
-        result += u'.';
-    memo(result, QString(), image);
+    memo(directoryResultText(outcome.prefix, e, elapsed), QString(), image);
 
     m_rows.AddToMemoSFV(e.iErr, e.sSFVFilename, e.iGesamt, e.iFiles, e.iOKFiles, e.iBadFiles, e.iMissingFiles,
                         e.iSkippedFiles, e.iSpC, e.iDeleted, e.iBytesGood, e.iBytesBad, e.iBytesSkipped, elapsed, image,
                         e.sStripped, false);
 
-    DeleteBadMissingFolder(CurrentResultIndex, MyFolder);
+    // Verdicts from pasted names (cut at their first blank, or for another
+    // release) never take a whole folder away.
+    if (!m_clipboardContent)
+        DeleteBadMissingFolder(CurrentResultIndex, MyFolder);
 
     memo(QString(), QString(), eliBlank);
 }

@@ -8,6 +8,7 @@
 #include "formatsettings.h"
 #include "generalhelpers.h"
 #include "nativepath.h"
+#include "pathtext.h"
 #include "rowwriters.h"
 #include "runhost.h"
 #include "runvalues.h"
@@ -18,22 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString withSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// The folder part of a path, with its trailing "/".
-QString folderPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
 
 // The extension of a file name, from its last dot, dot included.
 QString extensionOf(const QString& name)
@@ -110,8 +95,16 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
                               bool bReCheckFailed, bool bScanCheckSumFilesOnly, bool bOnlyCheckExistance)
 {
     applyHiddenFilesOption(m_options.cbDontCheckHiddenFilesFolders);
-    LastCheckedFolder = folderPart(mask);
-    LastCheckedFile.clear();
+    const ItemKind kind = itemKind(mask);
+    // A rescan takes up exactly what was asked for: a checksum file alone,
+    // never the whole tree around it.
+    if (kind == ItemKind::File) {
+        LastCheckedFile = mask;
+        LastCheckedFolder.clear();
+    } else {
+        LastCheckedFolder = withSlash(mask);
+        LastCheckedFile.clear();
+    }
 
     if (bFirstLoop) {
         SummaryFolderList.clear();
@@ -121,6 +114,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
         if (!bReCheck) {
             RunResults.Content.clear();
             RunResults.iaFileLen = 0;
+            BackupRunResults = tFR{};
             ChecksumFileCount = 0;
         }
         // Requests left over from an earlier run must not steer this one.
@@ -142,20 +136,9 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
     m_walk.bOnlyCheckExistance = bOnlyCheckExistance;
     m_walk.rowRecheck = iCurSummaryRow >= 0;
 
-    const ItemKind kind = itemKind(mask);
     m_walk.requestedRoot = canonicalFolder(kind == ItemKind::File ? folderPart(mask) : mask);
     if (kind == ItemKind::File) {
-        const QString extension = extensionOf(fileNameOf(mask)).toLower();
-        int type = -1;
-        for (const tCHType& row : aCHTypes) {
-            if (!row.bEnabled)
-                continue;
-            if (row.sExtension == extension
-                || IndexOfExtension(extension, row.AddExt, static_cast<int>(row.AddExt.size()) - 1) >= 0) {
-                type = row.eChT;
-                break;
-            }
-        }
+        const int type = checksumTypeOfFile(fileNameOf(mask));
         if (type >= 0) {
             if (bClearBMF && iCurSummaryRow < 0) {
                 tsErrors.clear();

@@ -162,6 +162,27 @@ bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLine
     return true;
 }
 
+ChecksumFileLines loadChecksumFileLines(const QString& path)
+{
+    ChecksumFileLines result;
+    FileReadResult file = readRegularFile(path, maxChecksumFileSize);
+    if (!file.ok) {
+        result.errorText = file.errorText;
+        return result;
+    }
+    result.identity = file.identity;
+    // A text yields no line exactly when it is empty; such a text is read
+    // once more as Windows-1252.
+    DecodedText decoded = decodeChecksumText(file.data, false);
+    if (decoded.text.isEmpty() && !decoded.hadMark && decoded.encoding != TextEncoding::Windows1252)
+        decoded = decodeChecksumText(file.data, true);
+    file.data = QByteArray();
+    result.lossy = decoded.lossy;
+    if (!sortedChecksumLines(decoded.text, result.lines))
+        result.errorText = tooManyLinesText();
+    return result;
+}
+
 bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumType byType,
                       const ReaderOptions& options, ReaderSink& sink, const QStringList* tsChoseFilesCheckList,
                       const QStringList* ClipboardContent)
@@ -196,21 +217,11 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     } else {
         sourcePath = ExplicitChecksumFile.isEmpty() ? fullPath : ExplicitChecksumFile;
         ExplicitChecksumFile.clear();
-        FileReadResult file = readRegularFile(sourcePath, maxChecksumFileSize);
-        if (!file.ok) {
-            readError = file.errorText;
-        } else {
-            sourceIdentity = file.identity;
-            // A text yields no line exactly when it is empty; such a text is
-            // read once more as Windows-1252.
-            DecodedText decoded = decodeChecksumText(file.data, false);
-            if (decoded.text.isEmpty() && !decoded.hadMark && decoded.encoding != TextEncoding::Windows1252)
-                decoded = decodeChecksumText(file.data, true);
-            file.data = QByteArray();
-            lossy = decoded.lossy;
-            if (!sortedChecksumLines(decoded.text, ChecksumLines))
-                readError = tooManyLinesText();
-        }
+        ChecksumFileLines read = loadChecksumFileLines(sourcePath);
+        readError = read.errorText;
+        sourceIdentity = read.identity;
+        lossy = read.lossy;
+        ChecksumLines = std::move(read.lines);
     }
     if (!readError.isEmpty()) {
         const QString path = ClipboardContent ? fullPath : sourcePath;
@@ -305,10 +316,10 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     QString note = ignored > 0 ? QStringLiteral(", ") + QStringLiteral("Ignored %1 Line(s) Of Crap").arg(ignored) + u'.'
                                : QStringLiteral(".");
 
-    // Only the file the lines were read from is ever rewritten, and only
-    // when every line it holds was seen: pasted lines and a recheck of
-    // chosen entries leave it alone.
-    const bool mayRewrite = !ClipboardContent && !unchosenDropped;
+    // Only a checksum file read for itself is ever rewritten, and only when
+    // every line it holds was seen: pasted lines, a file read in place of
+    // another one and a recheck of chosen entries leave every file alone.
+    const bool mayRewrite = !ClipboardContent && !unchosenDropped && sourcePath == fullPath;
     if (ignored > 0 && options.cbStripComments && mayRewrite) {
         if (corrupt) {
             newRow(sink,

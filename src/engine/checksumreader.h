@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checksumfileio.h"
 #include "checksumtypes.h"
 
 #include <QString>
@@ -42,6 +43,17 @@ QString StripAmpersands(const QString& s);
 // prefix "\\?\". Kept for texts that carry it; such a path is never handed
 // to the file system on this platform.
 void ForceLongDirName(QString& s);
+
+// The lines of a checksum file as the reader takes them: read under the
+// reader's limits, decoded by its encoding rules, and sorted without
+// duplicates (sortedChecksumLines). errorText is empty when it was read.
+struct ChecksumFileLines {
+    QStringList lines;
+    QString errorText;
+    FileIdentity identity;
+    bool lossy = false;  // decoding lost characters
+};
+ChecksumFileLines loadChecksumFileLines(const QString& path);
 
 // Reads the checksum file MyFolder + myFile of type byType, or the file
 // ExplicitChecksumFile names in its place (which is then cleared), or the

@@ -116,6 +116,38 @@ bool FileExtMatchesChecksumFileType(const QString& sFileExt)
     });
 }
 
+namespace {
+
+// The extension of a file name, from its last dot, dot included, in lower
+// case: the form the table holds its extensions in.
+QString lowerExtensionOf(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > slash ? name.mid(dot).toLower() : QString();
+}
+
+}  // namespace
+
+int checksumTypeOfFile(const QString& name)
+{
+    const QString extension = lowerExtensionOf(name);
+    if (extension.isEmpty())
+        return -1;
+    for (const tCHType& row : aCHTypes) {
+        if (row.bEnabled
+            && (row.sExtension == extension
+                || IndexOfExtension(extension, row.AddExt, static_cast<int>(row.AddExt.size()) - 1) >= 0))
+            return row.eChT;
+    }
+    return -1;
+}
+
+bool IsValidChecksumFile(const QString& s)
+{
+    return FileExtMatchesChecksumFileType(lowerExtensionOf(s));
+}
+
 int digestTextLength(eChecksumType type)
 {
     switch (type) {

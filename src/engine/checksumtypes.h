@@ -75,6 +75,15 @@ int IndexOfExtension(const QString& s, const QStringList& list, int high);
 // extensions in lower case.
 bool FileExtMatchesChecksumFileType(const QString& sFileExt);
 
+// The type of the checksum file named name, by its extension ignoring
+// letter case: the first enabled type whose extension or additional
+// extension it has, or -1.
+int checksumTypeOfFile(const QString& name);
+
+// Whether the name has the extension, or an additional extension, of any
+// type, enabled or not, ignoring letter case.
+bool IsValidChecksumFile(const QString& s);
+
 // How many hexadecimal digits a digest of the type has when written.
 int digestTextLength(eChecksumType type);
 

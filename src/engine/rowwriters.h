@@ -83,6 +83,7 @@ public:
     virtual int summaryRowOfChecksumFile(const QString& sSFV) const = 0;
     virtual void setSummaryStateImage(int row, int image) = 0;
     virtual void setSummaryTotalTime(int row, qint64 milliseconds) = 0;
+    virtual void setSummaryWarningMarker(int row, int marker) = 0;
 
     virtual void clearBadMissing() = 0;
 };

@@ -46,6 +46,8 @@ int FileSearchAttr = fileSearchAllEntries;
 eProgressResult prCurrent = eprOK;
 bool bCloseAfterOKCheck = false;
 bool bRecheckAllRows = false;
+bool bSummaryRecheck = false;
+QString sPendingAddItem;
 
 void resetRunValues()
 {
@@ -95,4 +97,6 @@ void resetRunValues()
     prCurrent = eprOK;
     bCloseAfterOKCheck = false;
     bRecheckAllRows = false;
+    bSummaryRecheck = false;
+    sPendingAddItem.clear();
 }

@@ -65,6 +65,8 @@ extern int FileSearchAttr;
 extern eProgressResult prCurrent;  // the run's overall outcome; merged by SetprCurrent
 extern bool bCloseAfterOKCheck;    // state of the check box cbCloseAfterOKCheck
 extern bool bRecheckAllRows;       // a recheck of every summary row, or of the files' existence, runs
+extern bool bSummaryRecheck;       // a recheck of every summary row, of the failed rows or of existence runs
+extern QString sPendingAddItem;    // the item the next add-files dialog offers at once
 
 // Puts every run value back to its start-up value.
 void resetRunValues();

@@ -113,6 +113,11 @@ void ResultModelsWriter::setSummaryTotalTime(int row, qint64 milliseconds)
     m_summary.setTotalTime(row, milliseconds);
 }
 
+void ResultModelsWriter::setSummaryWarningMarker(int row, int marker)
+{
+    m_summary.setWarningMarker(row, marker);
+}
+
 void ResultModelsWriter::clearBadMissing()
 {
     m_badMissing.clear();

@@ -44,6 +44,7 @@ public:
     int summaryRowOfChecksumFile(const QString& sSFV) const override;
     void setSummaryStateImage(int row, int image) override;
     void setSummaryTotalTime(int row, qint64 milliseconds) override;
+    void setSummaryWarningMarker(int row, int marker) override;
 
     void clearBadMissing() override;
 

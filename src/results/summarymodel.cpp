@@ -263,6 +263,14 @@ void SummaryModel::sortByColumn(int id, bool descending)
     });
 }
 
+void SummaryModel::setWarningMarker(int row, int marker)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].ImageIndex = marker;
+    emit dataChanged(index(row, 0), index(row, columnCountValue - 1), {WarningMarkerRole});
+}
+
 int SummaryModel::rowOfChecksumFile(const QString& sSFV) const
 {
     const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),

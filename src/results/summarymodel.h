@@ -105,6 +105,7 @@ public:
 
     void setStateImage(int row, int image);
     void setTotalTime(int row, qint64 milliseconds);
+    void setWarningMarker(int row, int marker);
 
 
     // Sorts the rows by the column with that ID, as its sort kind says;

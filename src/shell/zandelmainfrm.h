@@ -284,6 +284,18 @@ private:
     void ShowUpdateForm();
     QString websiteAddress() const;
 
+    // ---- Recheck commands and validations against another list ----
+    void setupRecheckCommands();
+    void pumSFVRecheckAllClick();
+    void pumRecheckExistanceOfFilesClick();
+    void pumSFVRecheckAllFailedClick();
+    void pumSFVRecheckSelectedClick(bool strip);
+    void pumSFVRecheckChosenFilesClick();
+    void pumReCheckselectedfileClick();
+    void pumSpecialValidationsClick();
+    void miSVClipSrrdbClick();
+    void pumSFVValidationagainstacertainfileClick();
+
     // ---- Owned parts ----
     StartParameters m_start;
     FormatSettings m_formats;
@@ -332,6 +344,7 @@ private:
     QMenu* pumCopyBMFColumn = nullptr;
     QMenu* pumSFVReCreateChecksumFiles = nullptr;
     QMenu* Select1 = nullptr;
+    QMenu* pumSpecialValidations = nullptr;
     QShortcut* m_escape = nullptr;
     QTimer* timerSH = nullptr;
     QTimer* TimerLoad = nullptr;
@@ -379,7 +392,6 @@ private:
     bool bStartHidden = false;
     QStringList tsHandOverParams;
     JobDecision m_handOverJob;
-    QString sPendingAddItem;
     bool fAllowmultipleInstances = false;
     bool fAlwaysOnTop = false;
     bool fSendTo = false;

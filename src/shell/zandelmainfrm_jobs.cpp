@@ -129,18 +129,12 @@ void TZandelMainFrm::SelectDirectory1Click()
 
 void TZandelMainFrm::RescanDirectory1Click()
 {
-    if (m_engine->Running())
-        return;
-    QString target;
-    if (!LastCheckedFile.isEmpty() && probePath(LastCheckedFile) == PathKind::File)
-        target = LastCheckedFile;
-    else if (!LastCheckedFolder.isEmpty() && probePath(LastCheckedFolder) == PathKind::Folder)
-        target = LastCheckedFolder;
-    if (target.isEmpty())
+    if (m_engine->Running() || m_engine->rescanItem().isEmpty())
         return;
     m_logModel->clear();
     clearSummaryList();
-    checkPath(target);
+    prepareRequest();
+    m_engine->rescanLastItem();
 }
 
 void TZandelMainFrm::CreateChecksumFileClick(int type)
@@ -261,6 +255,7 @@ void TZandelMainFrm::TimerLoadTimer()
     RunStartTick = m_host->tickCount();
     RunResults.Content.clear();
     RunResults.iaFileLen = 0;
+    BackupRunResults = tFR{};
     if (job.action == JobAction::Create) {
         iCurSummaryRow = m_summaryModel->rowCount();
         addPendingSummaryRow(job.path);
@@ -362,7 +357,10 @@ void TZandelMainFrm::dropOnSummaryPage(const QStringList& items)
             clearSummaryList();
             RunResults.Content.clear();
             RunResults.iaFileLen = 0;
+            BackupRunResults = tFR{};
             ChecksumFileCount = 0;
+        } else {
+            m_engine->UpdateAFileArray(eUTFAAll);
         }
     } else {
         clearSummaryList();

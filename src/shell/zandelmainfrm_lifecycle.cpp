@@ -61,6 +61,7 @@ TZandelMainFrm::TZandelMainFrm(StartParameters start, QWidget* parent)
     setupLogMenu();
     setupSummaryMenu();
     setupBadMissingMenu();
+    setupRecheckCommands();
 
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escape->setObjectName(QStringLiteral("FormShortCutEscape"));

@@ -541,6 +541,7 @@ void TZandelMainFrm::setupLogMenu()
         // longer shows the totals of the check just cleared.
         RunResults.Content.clear();
         RunResults.iaFileLen = 0;
+        BackupRunResults = tFR{};
         ChecksumFileCount = 0;
         KBTotal = 0;
         EnableDisableProgressLogButtons();
@@ -584,7 +585,8 @@ void TZandelMainFrm::setupSummaryMenu()
             continue;
         }
         if (name == QLatin1String("pumSFVReCreateChecksumFiles") || name == QLatin1String("pumCopySFVColumn")
-            || name == QLatin1String("Select1") || name == QLatin1String("pumSFVExportchecksumfilescontent")) {
+            || name == QLatin1String("Select1") || name == QLatin1String("pumSFVExportchecksumfilescontent")
+            || name == QLatin1String("pumSpecialValidations")) {
             QMenu* sub = pumSFVSummary->addMenu(resourceString(QString::fromLatin1(spec.textName)));
             sub->setObjectName(name);
             sub->menuAction()->setObjectName(name);
@@ -599,7 +601,9 @@ void TZandelMainFrm::setupSummaryMenu()
                                           QStringLiteral("sExportToClipboard")));
                 sub->addAction(makeAction(QStringLiteral("pumExportchecksumfilescontentToFile"),
                                           QStringLiteral("sExportToFile")));
-            } else
+            } else if (name == QLatin1String("pumSpecialValidations"))
+                pumSpecialValidations = sub;
+            else
                 pumSFVReCreateChecksumFiles = sub;
             continue;
         }
@@ -819,9 +823,12 @@ void TZandelMainFrm::EnableDisableProgressLogButtons()
         item->setText(t.enabled ? format.arg(QStringLiteral(" (") + t.target + u')') : format.arg(QString()));
         item->setToolTip(withoutAmpersands(item->text()));
     }
-    // Properties and the recheck of one file wait for their commands.
+    // Properties waits for its command.
     action(QStringLiteral("pumProgressFileProperties"))->setEnabled(false);
-    action(QStringLiteral("pumReCheckselectedfile"))->setEnabled(false);
+    QAction* recheckFile = action(QStringLiteral("pumReCheckselectedfile"));
+    const bool recheckable = fileExists && !running && !m_engine->Paused();
+    recheckFile->setEnabled(recheckable);
+    recheckFile->setData(recheckable ? path : QString());
     action(QStringLiteral("CopyToClipboardLog"))->setEnabled(selected);
     action(QStringLiteral("CopyFolderFilenameToClipboardLog"))->setEnabled(selected && !path.isEmpty());
 }

@@ -8,7 +8,8 @@
 #   e2e.sh CASE PROGRAM
 #
 # CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
-# several-folders, missing-path, window-identity, add-files.
+# several-folders, missing-path, window-identity, add-files, recheck-all,
+# pasted-list.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -329,6 +330,121 @@ add-files)
     wait_until 30 written || fail "no SFV file was written"
     grep -q 'a.txt 363A3020' "$work"/tree/pick/*.sfv || fail "the SFV file lacks a.txt: $(cat "$work"/tree/pick/*.sfv)"
     wait_until 30 run_over "$window" || fail "the run did not end"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    ;;
+
+recheck-all)
+    # A bad file renamed by the check, then repaired: "(Re)Check All
+    # Entries" (Shift+Alt+A) finds it good and renames nothing more; the
+    # saved log says so.
+    command -v xdotool >/dev/null || { echo "e2e: xdotool is missing" >&2; exit 77; }
+    make_tree
+    cp "$work/tree/one/b.bin" "$work/b.bin.good"
+    printf 'changed' >>"$work/tree/one/b.bin"
+    settings rgHandlingBadFiles=1 AllowMultipleInstances=1
+    start first "$work/tree"
+    renamed() {
+        [ -e "$work/tree/one/b.bin.bad" ]
+    }
+    wait_until 30 renamed || fail "the bad file was not renamed"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    wait_until 30 run_over "$window" || fail "the first run did not end"
+    rm "$work/tree/one/b.bin.bad"
+    cp "$work/b.bin.good" "$work/tree/one/b.bin"
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers shift+alt+a
+    wait_until 30 run_active "$window" || true
+    wait_until 30 run_over "$window" || fail "the recheck did not end"
+    xdotool key --clearmodifiers ctrl+s
+    save_dialog_open() {
+        [ -n "$(window_of_title 'Save Log Output To A File')" ]
+    }
+    saved() {
+        compgen -G "$HOME/Zandel.*.log" >/dev/null
+    }
+    wait_until 15 save_dialog_open || fail "Ctrl+S opened no save dialog"
+    xdotool windowfocus --sync "$(window_of_title 'Save Log Output To A File')"
+    xdotool key --clearmodifiers Return
+    wait_until 15 saved || fail "the log was not saved"
+    log=$(cat "$HOME"/Zandel.*.log)
+    grep -qF 'Rechecking All Folders ...' <<<"$log" || fail "no recheck in the log: $log"
+    grep -qF -- '- OK - (2/2) b.bin (CRC ' <<<"$log" || fail "the repaired file is not OK: $log"
+    [ -z "$(find "$work/tree" -name '*.bad')" ] || fail "a good file was renamed"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    ;;
+
+pasted-list)
+    # A name/CRC list on the clipboard, checked against the folder of the
+    # selected summary row through "Special validation against clipboard".
+    for tool in xdotool xclip; do
+        command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 77; }
+    done
+    mkdir -p "$work/tree/rel"
+    head -c 5000 /dev/urandom >"$work/tree/rel/good.bin"
+    crc=$(crc32_of "$work/tree/rel/good.bin")
+    printf 'good.bin %s\r\n' "$crc" >"$work/tree/rel/own.sfv"
+    settings AllowMultipleInstances=1 ActivePageIndex=1
+    start first "$work/tree/rel"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    wait_until 30 run_over "$window" || fail "the check did not end"
+    printf 'good.bin 5000 %s\nmissing.bin 100 12345678\n' "$crc" | xclip -selection clipboard
+    # Shown windows: the main window, and the pop-up menus.
+    popups() {
+        local n=0 id
+        for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+            xwininfo -id "$id" | grep -q 'Map State: IsViewable' && n=$((n + 1))
+        done
+        echo "$n"
+    }
+    base=$(popups)
+    menu_open() {
+        [ "$(popups)" -gt "$base" ]
+    }
+    submenu_open() {
+        [ "$(popups)" -gt $((base + 1)) ]
+    }
+    # The list fills the summary page: a click gives it the focus, Home
+    # selects its first row and the menu key opens the row's menu.
+    xdotool windowfocus --sync "$window"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+    xdotool key --clearmodifiers Home Menu
+    wait_until 10 menu_open || fail "the summary menu did not open: $(xwininfo -root -children)"
+    # The clipboard validation is the menu's first submenu.
+    for _ in $(seq 1 25); do
+        xdotool key --clearmodifiers Down Right
+        wait_until 1 submenu_open && break
+    done
+    submenu_open || fail "the clipboard submenu did not open"
+    xdotool key --clearmodifiers Return
+    menu_closed() {
+        ! menu_open
+    }
+    wait_until 10 menu_closed || fail "the menu did not close"
+    wait_until 30 run_over "$window" || fail "the validation did not end"
+    xdotool key --clearmodifiers ctrl+s
+    save_dialog_open() {
+        [ -n "$(window_of_title 'Save Log Output To A File')" ]
+    }
+    # The log is proposed in the start folder, which the validation moved
+    # to the folder it checked.
+    saved() {
+        compgen -G "$work/tree/rel/Zandel.*.log" >/dev/null
+    }
+    wait_until 15 save_dialog_open || fail "Ctrl+S opened no save dialog"
+    xdotool windowfocus --sync "$(window_of_title 'Save Log Output To A File')"
+    xdotool key --clearmodifiers Return
+    wait_until 15 saved || fail "the log was not saved"
+    log=$(cat "$work"/tree/rel/Zandel.*.log)
+    grep -qF "Parsing clipboard's content against $work/tree/rel/" <<<"$log" || fail "nothing was validated: $log"
+    grep -qF -- '- OK - (1/2) good.bin (CRC ' <<<"$log" || fail "the good file is not OK: $log"
+    grep -qF 'File missing.bin Could Not Be Found!' <<<"$log" || fail "the missing file is not named: $log"
     kill -TERM "$pid"
     wait_exit "$pid" 15
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"

@@ -993,17 +993,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "1111111111111111111111111111111111111111\tb.bin\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReaderTest, StrippingAnExplicitFileRewritesThatFileOnly)
+TEST_F(ReaderTest, StrippingRewritesNeitherAnExplicitFileNorTheFileItStandsFor)
 {
     const QByteArray walkedText = "; walked\nw.txt 12345678\n";
+    const QByteArray chosenText = "; chosen\nc.txt 12345678\n";
     const QString walked = dir.write(QStringLiteral("a.sfv"), walkedText);
-    const QString chosen = dir.write(QStringLiteral("chosen.sfv"), "; chosen\nc.txt 12345678\n");
+    const QString chosen = dir.write(QStringLiteral("chosen.sfv"), chosenText);
     ExplicitChecksumFile = chosen;
     ReaderOptions options;
     options.cbStripComments = true;
     ASSERT_TRUE(read(QStringLiteral("a.sfv"), ecsSFV, options));
-    EXPECT_EQ(readAll(chosen), QByteArray("c.txt 12345678\r\n"));
+    ASSERT_EQ(aCSEntries.size(), 1u);
+    EXPECT_EQ(aCSEntries[0].sFilename, QStringLiteral("c.txt"));
+    EXPECT_EQ(readAll(chosen), chosenText);
     EXPECT_EQ(readAll(walked), walkedText);
+    EXPECT_EQ(entry().sStripped, QStringLiteral("No"));
 }
 
 TEST(ReplaceFileAtomically, RefusesAFileChangedSinceItWasRead)

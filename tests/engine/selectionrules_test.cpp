@@ -417,6 +417,7 @@ public:
     int summaryRowOfChecksumFile(const QString&) const override { return -1; }
     void setSummaryStateImage(int, int) override {}
     void setSummaryTotalTime(int, qint64) override {}
+    void setSummaryWarningMarker(int, int) override {}
     void clearBadMissing() override {}
 
     QStringList captions() const
