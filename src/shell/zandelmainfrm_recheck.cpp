@@ -80,21 +80,6 @@ void TZandelMainFrm::setupRecheckCommands()
     connect(pumSpecialValidations, &QMenu::aboutToShow, this, &TZandelMainFrm::pumSpecialValidationsClick);
 }
 
-namespace {
-
-QList<int> selectedSummaryRows(const SummaryView* view)
-{
-    QList<int> rows;
-    if (view->selectionModel()) {
-        for (const QModelIndex& index : view->selectionModel()->selectedRows())
-            rows.append(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-}  // namespace
-
 void TZandelMainFrm::pumSFVRecheckAllClick()
 {
     if (m_engine->Running())
@@ -121,7 +106,7 @@ void TZandelMainFrm::pumSFVRecheckAllFailedClick()
 
 void TZandelMainFrm::pumSFVRecheckSelectedClick(bool strip)
 {
-    const QList<int> rows = selectedSummaryRows(ListViewSFV);
+    const QList<int> rows = ListViewSFV->selectedSourceRows();
     if (m_engine->Running() || rows.isEmpty())
         return;
     prepareRequest();
@@ -130,7 +115,7 @@ void TZandelMainFrm::pumSFVRecheckSelectedClick(bool strip)
 
 void TZandelMainFrm::pumSFVRecheckChosenFilesClick()
 {
-    const QList<int> rows = selectedSummaryRows(ListViewSFV);
+    const QList<int> rows = ListViewSFV->selectedSourceRows();
     if (m_engine->Running() || rows.isEmpty())
         return;
     const SummaryRow& row = m_summaryModel->row(rows.first());
@@ -177,7 +162,7 @@ void TZandelMainFrm::miSVClipSrrdbClick()
 {
     if (m_engine->Running())
         return;
-    const QList<int> rows = selectedSummaryRows(ListViewSFV);
+    const QList<int> rows = ListViewSFV->selectedSourceRows();
     const QString text = QApplication::clipboard()->text(QClipboard::Clipboard);
     prepareRequest();
     m_engine->validateAgainstPastedList(rows.isEmpty() ? -1 : rows.first(), text);
@@ -191,7 +176,7 @@ void TZandelMainFrm::pumSFVValidationagainstacertainfileClick()
     // checked with; its checksum type decides the dialog's filter.
     int row = -1;
     int entry = -1;
-    for (const int selected : selectedSummaryRows(ListViewSFV)) {
+    for (const int selected : ListViewSFV->selectedSourceRows()) {
         entry = m_summaryModel->resultEntryIndex(selected, RunResults);
         if (entry >= 0 && !RunResults.Content[static_cast<std::size_t>(entry)].ChecksumContent.isEmpty()) {
             row = selected;
