@@ -4,6 +4,7 @@
 #include "badmissingview.h"
 #include "checkengine.h"
 #include "checkoptions.h"
+#include "desktopintegration.h"
 #include "currentmessagedialog.h"
 #include "guihost.h"
 #include "inifile.h"
@@ -98,6 +99,7 @@ void TZandelMainFrm::FormCreate()
     SetSendToCreate(false);
     SetSendTo(false);
     SetAppPath(false);
+    setupDesktopIntegration();
     RunStartTick = m_host->tickCount();
 
     m_sAppTitle = CheckOptions::defaultAppTitle();
@@ -121,6 +123,7 @@ void TZandelMainFrm::FormCreate()
             label->setToolTip(resourceString(QString::fromLatin1(hint)));
     }
 
+    setupSettingsHandlers();
     iCmdLineCreateType = cmdLineCreateType(m_start.params);
     createTypeItems();
 
@@ -163,8 +166,10 @@ void TZandelMainFrm::FormCreate()
     // settings written at close, or with the first write made at once.
     MyIniFile->setAutoSave(false);
     readTypeSettings();
+    setupTrayIcon();
     m_progress->UpdateTrayIcon();
     readOptionSettings();
+    applyTaskPrioAtStart();
     pcSettings->setCurrentIndex(0);
 
     // No language file is applied: the built-in texts stand.
@@ -193,12 +198,13 @@ void TZandelMainFrm::FormCreate()
             bCloseAfterOKCheck = findChild<QCheckBox*>(QStringLiteral("cbCloseAfterOKCheck"))->isChecked();
             bCloseAfterOKCreation = findChild<QCheckBox*>(QStringLiteral("cbCloseAfterOKCreation"))->isChecked();
             bStartHidden = findChild<QCheckBox*>(QStringLiteral("cbStartMinimized"))->isChecked();
-            fMinimizeToTray = findChild<QCheckBox*>(QStringLiteral("cbMinimizeToTray"))->isChecked();
+            SetMinimizeToTray(findChild<QCheckBox*>(QStringLiteral("cbMinimizeToTray"))->isChecked());
         });
     }
 
     m_startup = scanStartupCommandLine(m_start.params, bStartHidden);
     sCmdLinePath = m_startup.sCmdLinePath;
+    showTrayIcon();
 
     readFormGeometry();
     if (m_maximizedAtStart)
