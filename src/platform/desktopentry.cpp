@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace {
 
 const QByteArray kDefaultsGroup = QByteArrayLiteral("[Default Applications]");
@@ -92,6 +94,19 @@ std::pair<qsizetype, qsizetype> defaultsGroup(const QList<Line>& lines)
     return {begin, begin >= 0 ? lines.size() : -1};
 }
 
+// Parses the list, lets edit change the lines of the defaults group (from
+// begin to end; both -1 when the file has none) and joins them again.
+std::optional<QByteArray> editedDefaults(const QByteArray& content,
+                                         const std::function<void(QList<Line>&, qsizetype, qsizetype)>& edit)
+{
+    std::optional<QList<Line>> parsed = splitLines(content);
+    if (!parsed)
+        return std::nullopt;
+    const auto [begin, end] = defaultsGroup(*parsed);
+    edit(*parsed, begin, end);
+    return joined(*parsed);
+}
+
 }  // namespace
 
 std::optional<QString> desktopExecArgument(const QString& program)
@@ -122,67 +137,57 @@ QString shellSingleQuoted(const QString& text)
 std::optional<QByteArray> withMimeDefault(const QByteArray& mimeappsList, const QStringList& mimeTypes,
                                           const QString& desktopId)
 {
-    std::optional<QList<Line>> parsed = splitLines(mimeappsList);
-    if (!parsed)
-        return std::nullopt;
-    QList<Line>& lines = *parsed;
-    auto [begin, end] = defaultsGroup(lines);
-    if (begin < 0) {
-        if (!lines.isEmpty() && lines.last().end.isEmpty())
-            lines.last().end = QByteArrayLiteral("\n");
-        lines.append({kDefaultsGroup, QByteArrayLiteral("\n")});
-        begin = end = lines.size();
-    }
-    for (const QString& type : mimeTypes) {
-        const QByteArray key = type.toUtf8();
-        const QByteArray entry = key + '=' + desktopId.toUtf8();
-        bool found = false;
-        for (qsizetype i = begin; i < end; ++i) {
-            if (keyOf(lines[i].text) == key) {
-                lines[i].text = entry;
-                found = true;
-                break;
-            }
+    return editedDefaults(mimeappsList, [&](QList<Line>& lines, qsizetype begin, qsizetype end) {
+        if (begin < 0) {
+            if (!lines.isEmpty() && lines.last().end.isEmpty())
+                lines.last().end = QByteArrayLiteral("\n");
+            lines.append({kDefaultsGroup, QByteArrayLiteral("\n")});
+            begin = end = lines.size();
         }
-        if (found)
-            continue;
-        // New keys go after the group's last key, before its blank lines.
-        qsizetype at = end;
-        while (at > begin && lines[at - 1].text.trimmed().isEmpty())
-            --at;
-        if (at > 0 && lines[at - 1].end.isEmpty())
-            lines[at - 1].end = QByteArrayLiteral("\n");
-        lines.insert(at, {entry, QByteArrayLiteral("\n")});
-        ++end;
-    }
-    return joined(lines);
+        for (const QString& type : mimeTypes) {
+            const QByteArray key = type.toUtf8();
+            const QByteArray entry = key + '=' + desktopId.toUtf8();
+            bool found = false;
+            for (qsizetype i = begin; i < end; ++i) {
+                if (keyOf(lines[i].text) == key) {
+                    lines[i].text = entry;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                continue;
+            // New keys go after the group's last key, before its blank lines.
+            qsizetype at = end;
+            while (at > begin && lines[at - 1].text.trimmed().isEmpty())
+                --at;
+            if (at > 0 && lines[at - 1].end.isEmpty())
+                lines[at - 1].end = QByteArrayLiteral("\n");
+            lines.insert(at, {entry, QByteArrayLiteral("\n")});
+            ++end;
+        }
+    });
 }
 
 std::optional<QByteArray> withoutMimeDefault(const QByteArray& mimeappsList, const QStringList& mimeTypes,
                                              const QString& desktopId)
 {
-    std::optional<QList<Line>> parsed = splitLines(mimeappsList);
-    if (!parsed)
-        return std::nullopt;
-    QList<Line>& lines = *parsed;
-    auto [begin, end] = defaultsGroup(lines);
-    if (begin < 0)
-        return mimeappsList;
     const QByteArray id = desktopId.toUtf8();
-    for (qsizetype i = end - 1; i >= begin; --i) {
-        const QByteArray key = keyOf(lines[i].text);
-        if (!mimeTypes.contains(QString::fromUtf8(key)))
-            continue;
-        QList<QByteArray> ids = idsOf(valueOf(lines[i].text));
-        if (!ids.contains(id))
-            continue;
-        ids.removeAll(id);
-        if (ids.isEmpty())
-            lines.removeAt(i);
-        else
-            lines[i].text = key + '=' + ids.join(';') + ';';
-    }
-    return joined(lines);
+    return editedDefaults(mimeappsList, [&](QList<Line>& lines, qsizetype begin, qsizetype end) {
+        for (qsizetype i = end - 1; i >= begin; --i) {
+            const QByteArray key = keyOf(lines[i].text);
+            if (!mimeTypes.contains(QString::fromUtf8(key)))
+                continue;
+            QList<QByteArray> ids = idsOf(valueOf(lines[i].text));
+            if (!ids.contains(id))
+                continue;
+            ids.removeAll(id);
+            if (ids.isEmpty())
+                lines.removeAt(i);
+            else
+                lines[i].text = key + '=' + ids.join(';') + ';';
+        }
+    });
 }
 
 bool mimeDefaultIs(const QByteArray& mimeappsList, const QString& mimeType, const QString& desktopId)

@@ -23,12 +23,12 @@ QRect keepFormOnScreenRect(const QRect& form, const QList<QRect>& screens)
     if (r.top() < virtualScreen.top())
         r.moveTop(virtualScreen.top());
 
-    // The caption strip must lie on a screen, or the window cannot be
-    // grabbed and moved.
+    // Some of the caption strip must lie on a screen, as much as the rule
+    // above leaves, or the window cannot be grabbed and moved.
     const QRect caption(r.left(), r.top(), r.width(), std::min(r.height(), 30));
     for (const QRect& screen : screens) {
         const QRect shared = screen.intersected(caption);
-        if (shared.width() >= std::min(caption.width(), 100) && shared.height() > 0)
+        if (shared.width() >= std::min(caption.width(), 26) && shared.height() > 0)
             return r;
     }
     r.moveTopLeft(screens.first().topLeft());

@@ -12,7 +12,7 @@ class QWidget;
 // back inside the virtual screen (the bounding box of all screens) when its
 // left edge lies 25 pixels or less from the right edge or beyond, its top
 // likewise from the bottom, or its left or top edge before the screen's.
-// A window that then still lies on no screen at all (a monitor that was
+// A window whose caption then still lies on no screen (a monitor that was
 // detached, or the gap between screens of different sizes) is moved to the
 // top left of the first screen. The size is kept.
 QRect keepFormOnScreenRect(const QRect& form, const QList<QRect>& screens);

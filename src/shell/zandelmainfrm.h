@@ -245,6 +245,8 @@ private:
     void UpdateSkipContent();
     void updateAddExtContent();
     void EditSkipFileChange();
+    void addEditedEntry(QLineEdit* edit, QListWidget* list, const QString& refusal);
+    void selectLastEntry(QListWidget* list);
     void btnAddSKIPClick();
     void btnDeleteSKIPClick();
     void lbSkipFilesClick();

@@ -14,8 +14,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -43,6 +45,28 @@ QStringList itemsOf(const QListWidget* list)
         items.append(list->item(i)->text());
     return items;
 }
+
+// Runs a function when the Delete key is released over the watched widget.
+class DeleteKeyFilter : public QObject {
+public:
+    DeleteKeyFilter(QObject* parent, std::function<void()> onDelete)
+        : QObject(parent)
+        , m_onDelete(std::move(onDelete))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+            && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            m_onDelete();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onDelete;
+};
 
 bool validType(int type)
 {
@@ -81,7 +105,7 @@ void TZandelMainFrm::setupListEditors()
     connect(del, &QPushButton::clicked, this, &TZandelMainFrm::btnDeleteSKIPClick);
     connect(copy, &QPushButton::clicked, this, &TZandelMainFrm::btnSkiplistCopyClick);
     connect(paste, &QPushButton::clicked, this, &TZandelMainFrm::btnSkiplistPasteClick);
-    connect(lbSkipFiles, &QListWidget::itemSelectionChanged, this, &TZandelMainFrm::lbSkipFilesClick);
+    connect(lbSkipFiles, &QListWidget::itemClicked, this, &TZandelMainFrm::lbSkipFilesClick);
 
     EditAddExts = makeEdit(gbAddExts, QStringLiteral("EditAddExts"), QStringLiteral("sHintEditAddExts"));
     EditAddExts->setProperty("Tag", 1);
@@ -93,7 +117,7 @@ void TZandelMainFrm::setupListEditors()
     connect(EditAddExts, &QLineEdit::returnPressed, this, &TZandelMainFrm::btnAddExtsClick);
     connect(delExt, &QPushButton::clicked, this, &TZandelMainFrm::btnDelExtsClick);
     // A click on an additional extension puts it into its own edit box.
-    connect(lbAddExts, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(lbAddExts, &QListWidget::itemClicked, this, [this] {
         if (lbAddExts->selectedItems().size() == 1)
             EditAddExts->setText(lbAddExts->selectedItems().first()->text());
     });
@@ -109,17 +133,15 @@ void TZandelMainFrm::setupListEditors()
     connect(addPattern, &QPushButton::clicked, this, &TZandelMainFrm::btnAddAutodeleteFileClick);
     connect(edAutoDeletefilename, &QLineEdit::returnPressed, this, &TZandelMainFrm::btnAddAutodeleteFileClick);
     connect(delPattern, &QPushButton::clicked, this, [this] { DeleteItem(lbAutodeleteFiles); });
-    connect(lbAutodeleteFiles, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(lbAutodeleteFiles, &QListWidget::itemClicked, this, [this] {
         if (lbAutodeleteFiles->selectedItems().size() == 1)
             edAutoDeletefilename->setText(lbAutodeleteFiles->selectedItems().first()->text());
     });
 
-    // The Delete key in any of the three lists deletes its selected entries.
-    for (QListWidget* list : {lbSkipFiles, lbAutodeleteFiles, lbAddExts}) {
-        auto* key = new QShortcut(QKeySequence(Qt::Key_Delete), list);
-        key->setContext(Qt::WidgetShortcut);
-        connect(key, &QShortcut::activated, this, [this, list] { DeleteItem(list); });
-    }
+    // The Delete key in any of the three lists deletes its selected entries,
+    // on its release: the press belongs to the window's menu shortcuts.
+    for (QListWidget* list : {lbSkipFiles, lbAutodeleteFiles, lbAddExts})
+        list->installEventFilter(new DeleteKeyFilter(list, [this, list] { DeleteItem(list); }));
 }
 
 void TZandelMainFrm::showEntryError(const QString& message)
@@ -162,21 +184,32 @@ void TZandelMainFrm::EditSkipFileChange()
     EditSkipFile->setPalette(palette);
 }
 
-void TZandelMainFrm::btnAddSKIPClick()
+void TZandelMainFrm::addEditedEntry(QLineEdit* edit, QListWidget* list, const QString& refusal)
 {
-    const QString t = EditSkipFile->text();
-    const QString refusal = skipEntryRefusal(t);
     if (!refusal.isEmpty()) {
         showEntryError(refusal);
         return;
     }
-    AddToListBox(lbSkipFiles, t);
-    EditSkipFile->clear();
-    UpdateSkipContent();
-    if (lbSkipFiles->count() > 0) {
-        lbSkipFiles->clearSelection();
-        lbSkipFiles->setCurrentRow(lbSkipFiles->count() - 1);
-    }
+    AddToListBox(list, edit->text());
+    edit->clear();
+    if (list == lbSkipFiles)
+        UpdateSkipContent();
+    else if (list == lbAddExts)
+        updateAddExtContent();
+    selectLastEntry(list);
+}
+
+void TZandelMainFrm::selectLastEntry(QListWidget* list)
+{
+    if (list->count() == 0)
+        return;
+    list->clearSelection();
+    list->setCurrentRow(list->count() - 1);
+}
+
+void TZandelMainFrm::btnAddSKIPClick()
+{
+    addEditedEntry(EditSkipFile, lbSkipFiles, skipEntryRefusal(EditSkipFile->text()));
 }
 
 void TZandelMainFrm::btnDeleteSKIPClick()
@@ -208,19 +241,7 @@ void TZandelMainFrm::btnSkiplistPasteClick()
 
 void TZandelMainFrm::btnAddExtsClick()
 {
-    const QString t = EditAddExts->text();
-    const QString refusal = additionalExtensionRefusal(t);
-    if (!refusal.isEmpty()) {
-        showEntryError(refusal);
-        return;
-    }
-    AddToListBox(lbAddExts, t);
-    EditAddExts->clear();
-    updateAddExtContent();
-    if (lbAddExts->count() > 0) {
-        lbAddExts->clearSelection();
-        lbAddExts->setCurrentRow(lbAddExts->count() - 1);
-    }
+    addEditedEntry(EditAddExts, lbAddExts, additionalExtensionRefusal(EditAddExts->text()));
 }
 
 void TZandelMainFrm::btnDelExtsClick()
@@ -237,10 +258,7 @@ void TZandelMainFrm::btnAddAutodeleteFileClick()
     if (autoDeletePatternAccepted(t))
         AddToListBox(lbAutodeleteFiles, t);
     edAutoDeletefilename->clear();
-    if (lbAutodeleteFiles->count() > 0) {
-        lbAutodeleteFiles->clearSelection();
-        lbAutodeleteFiles->setCurrentRow(lbAutodeleteFiles->count() - 1);
-    }
+    selectLastEntry(lbAutodeleteFiles);
 }
 
 void TZandelMainFrm::DeleteItem(QListWidget* list)

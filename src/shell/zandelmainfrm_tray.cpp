@@ -43,14 +43,16 @@ void TZandelMainFrm::showAtStart()
     else if (!trayHostAvailable())
         showMinimized();
     // With a tray host a hidden start leaves the window to the tray icon.
+    pumTrayPopup();
 }
 
 void TZandelMainFrm::showTrayIcon()
 {
     ZandelTrayIcon->setToolTip(m_sAppTitle);
     m_progress->setTrayIconActive(true);
-    ZandelTrayIcon->show();
+    // The icon first: a tray icon shown without one is refused.
     m_progress->UpdateTrayIcon();
+    ZandelTrayIcon->show();
     pumTrayPopup();
 }
 

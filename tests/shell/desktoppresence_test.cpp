@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -223,7 +224,9 @@ TEST_F(PresenceTest, DeletedEntriesStayDeletedAfterChoosingAnotherType)
     types->setCurrentIndex(ecsMD5);
     types->setCurrentIndex(ecsSFV);
     auto* list = child<QListWidget>("lbSkipFiles");
+    QApplication::setActiveWindow(m_window.get());
     list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 2000));
     list->item(1)->setSelected(true);
     QTest::keyClick(list, Qt::Key_Delete);
     types->setCurrentIndex(ecsMD5);
