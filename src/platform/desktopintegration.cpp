@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,46 @@ QString fileNameOf(const QString& caption)
     return name.trimmed();
 }
 
+QString xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The user's Thunar actions file with the actions whose unique id begins
+// with idPrefix taken out and the blocks in added put in before its end.
+// Every other byte stays. No value when the file has no action list.
+std::optional<QByteArray> mergedThunarActions(const QByteArray& content, const QByteArray& idPrefix,
+                                              const QByteArray& added)
+{
+    QByteArray out = content.isEmpty() ? QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n")
+                                       : content;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype begin = out.indexOf("<action>", from);
+        if (begin < 0)
+            break;
+        const qsizetype end = out.indexOf("</action>", begin);
+        if (end < 0)
+            return std::nullopt;
+        qsizetype stop = end + 9;
+        const QByteArray block = out.mid(begin, stop - begin);
+        if (block.contains("<unique-id>" + idPrefix)) {
+            // The line break after the block goes with it.
+            if (stop < out.size() && out[stop] == '\n')
+                ++stop;
+            out.remove(begin, stop - begin);
+            from = begin;
+        } else {
+            from = stop;
+        }
+    }
+    const qsizetype close = out.lastIndexOf("</actions>");
+    if (close < 0)
+        return std::nullopt;
+    out.insert(close, added);
+    return out;
+}
+
 }  // namespace
 
 DesktopPlaces DesktopPlaces::current()
@@ -120,6 +161,11 @@ QString DesktopIntegration::nautilusFolder() const
 QString DesktopIntegration::desktopEntryFile() const
 {
     return m_places.dataHome + QStringLiteral("/applications/") + kDesktopId;
+}
+
+QString DesktopIntegration::thunarActionsFile() const
+{
+    return m_places.configHome + QStringLiteral("/Thunar/uca.xml");
 }
 
 QString DesktopIntegration::mimeappsListFile() const
@@ -323,7 +369,41 @@ QString DesktopIntegration::addEntry(const ShellEntry& entry)
         if (QString e = writeAtomically(scriptPath, script.toUtf8(), true); !e.isEmpty())
             return e;
     }
-    return {};
+    return updateThunarActions(entry.id, &entry);
+}
+
+QString DesktopIntegration::updateThunarActions(const QString& id, const ShellEntry* entry)
+{
+    // Thunar runs its commands through shell quoting rules.
+    QByteArray added;
+    for (const ShellAction& action : entry ? entry->actions : QList<ShellAction>{}) {
+        QString command = shellSingleQuoted(m_program);
+        for (const QString& s : action.switches)
+            command += u' ' + shellSingleQuoted(s);
+        command += QStringLiteral(" %F");
+        added += (QStringLiteral("<action>\n\t<icon>zandel</icon>\n\t<name>") + xmlEscaped(action.caption)
+                  + QStringLiteral("</name>\n\t<unique-id>zandel-") + id + QStringLiteral("--") + action.key
+                  + QStringLiteral("</unique-id>\n\t<command>") + xmlEscaped(command)
+                  + QStringLiteral("</command>\n\t<description>") + xmlEscaped(action.caption)
+                  + QStringLiteral("</description>\n\t<patterns>*</patterns>\n")
+                  + (entry->foldersOnly ? QStringLiteral("\t<directories/>\n")
+                                        : QStringLiteral("\t<directories/>\n\t<audio-files/>\n\t<image-files/>\n"
+                                                         "\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n"))
+                  + QStringLiteral("</action>\n"))
+                     .toUtf8();
+    }
+    const QString path = thunarActionsFile();
+    if (!entry && !QFile::exists(path))
+        return {};
+    const std::optional<QByteArray> content = readSmallFile(path);
+    if (!content)
+        return QStringLiteral("Cannot read %1").arg(path);
+    const std::optional<QByteArray> merged = mergedThunarActions(*content, ("zandel-" + id + QStringLiteral("--")).toUtf8(), added);
+    if (!merged)
+        return QStringLiteral("%1 cannot be read as a list of actions; it is left as it is.").arg(path);
+    if (*merged == *content)
+        return {};
+    return writeAtomically(path, *merged, false);
 }
 
 QString DesktopIntegration::removeEntry(const QString& id)
@@ -334,6 +414,8 @@ QString DesktopIntegration::removeEntry(const QString& id)
         if (!QFile::remove(path))
             return QStringLiteral("Cannot remove %1").arg(path);
     }
+    if (QString e = updateThunarActions(id, nullptr); !e.isEmpty())
+        return e;
     // The scripts' folders go with their last script.
     QDir().rmdir(nautilusFolder() + QStringLiteral("/Folder"));
     QDir().rmdir(nautilusFolder());

@@ -8,7 +8,8 @@
 // The program's per-user entries on the desktop: its desktop entry and MIME
 // package with the user's default applications, file-manager actions for
 // folders and for any selection (Dolphin service menus, Nemo actions,
-// Nautilus scripts), and the command link ~/.local/bin/zandel. Every file it
+// Nautilus scripts, Thunar's actions, recognised there by their unique id),
+// and the command link ~/.local/bin/zandel. Every file it
 // writes carries the marker line "X-Zandel-Entry=<id>"; its state is read
 // back from those files and it deletes only files that carry its marker.
 // Nothing is written outside the user's data, config and home folders.
@@ -67,6 +68,7 @@ public:
     QString dolphinFile(const QString& id) const;
     QString nemoFile(const QString& id, const QString& actionKey) const;
     QString nautilusFolder() const;
+    QString thunarActionsFile() const;
     QString desktopEntryFile() const;
     QString mimeappsListFile() const;
 
@@ -74,6 +76,9 @@ private:
     QString refusal() const;
     QString execLine(const QStringList& switches, QString& error) const;
     QStringList markedFiles(const QString& id) const;
+    // Puts the entry's actions into Thunar's actions file in place of those
+    // of the id; none for a removal.
+    QString updateThunarActions(const QString& id, const ShellEntry* entry);
 
     DesktopPlaces m_places;
     QString m_program;

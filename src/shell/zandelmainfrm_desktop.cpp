@@ -89,6 +89,8 @@ void TZandelMainFrm::setupDesktopIntegration()
             &TZandelMainFrm::sbAddRemoveContextCheckClick);
     // Every entry is the user's own: no privilege is needed or asked for.
     Registry1->menuAction()->setEnabled(true);
+    // Entries may have been changed from outside since the last look.
+    connect(Registry1, &QMenu::aboutToShow, this, &TZandelMainFrm::refreshDesktopIntegrationState);
 
     auto* page = findChild<QWidget*>(QStringLiteral("tsSkiplistTypes"));
     kwzGBReggedTypes = new QGroupBox(resourceString(QStringLiteral("sKwzGBReggedTypes")), page);

@@ -338,6 +338,33 @@ TEST(DesktopIntegrationTest, RemovingDeletesOnlyFilesThatCarryTheMarker)
     EXPECT_FALSE(QFile::exists(integration.dolphinFile(u("sendto"))));
 }
 
+// Thunar keeps every action in one file of the user's: only the program's
+// own actions change, the rest stays byte for byte.
+TEST(DesktopIntegrationTest, ThunarActionsAreMergedIntoTheUsersFileAndTakenOutAgain)
+{
+    DesktopHome home(u("prog dir"));
+    DesktopIntegration integration(home.places(), home.program());
+    const QByteArray mine = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>Mine</name>\n"
+                            "\t<unique-id>1234-1</unique-id>\n\t<command>mine %f</command>\n</action>\n</actions>\n";
+    ASSERT_TRUE(writeFile(integration.thunarActionsFile(), mine));
+    ASSERT_TRUE(integration.addEntry({u("sendto"), false, QString(), {{u("check"), u("Check & more"), {}}}}).isEmpty());
+    ASSERT_TRUE(integration.addEntry({u("sendto-create-md5"), false, QString(), {{u("MD5"), u("Create"), {u("-CreateMD5")}}}}).isEmpty());
+    const QByteArray both = readFile(integration.thunarActionsFile());
+    EXPECT_TRUE(both.startsWith(mine.left(mine.indexOf("</actions>"))));
+    EXPECT_TRUE(both.contains("<unique-id>zandel-sendto--check</unique-id>"));
+    EXPECT_TRUE(both.contains("<name>Check &amp; more</name>"));
+    EXPECT_TRUE(both.contains("<command>'" + home.program().toUtf8() + "' %F</command>"));
+    ASSERT_TRUE(integration.removeEntry(u("sendto")).isEmpty());
+    EXPECT_FALSE(readFile(integration.thunarActionsFile()).contains("zandel-sendto--"));
+    EXPECT_TRUE(readFile(integration.thunarActionsFile()).contains("zandel-sendto-create-md5--MD5"));
+    ASSERT_TRUE(integration.removeEntry(u("sendto-create-md5")).isEmpty());
+    EXPECT_EQ(readFile(integration.thunarActionsFile()), mine);
+
+    ASSERT_TRUE(writeFile(integration.thunarActionsFile(), "not xml at all"));
+    EXPECT_FALSE(integration.addEntry({u("sendto"), false, QString(), {{u("check"), u("Check"), {}}}}).isEmpty());
+    EXPECT_EQ(readFile(integration.thunarActionsFile()), QByteArray("not xml at all"));
+}
+
 TEST(DesktopIntegrationTest, AFailedWriteIsReportedAndLeavesTheStateTrue)
 {
     DesktopHome home(u("bin"));

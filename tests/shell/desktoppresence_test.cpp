@@ -187,9 +187,8 @@ TEST_F(PresenceTest, TheSkipEditTurnsRedForTextThatIsNoEntry)
     const std::pair<const char*, bool> cases[] = {{"abc", true}, {"/abc", true}, {"", false}, {".a", false}, {"/abc/", false}};
     for (const auto& [text, red] : cases) {
         edit->setText(u(text));
-        EXPECT_EQ(edit->palette().color(QPalette::Base) == QColor(Qt::red), red) << text;
-        if (!red)
-            EXPECT_EQ(edit->palette().color(QPalette::Base), normal) << text;
+        const QColor shown = edit->palette().color(QPalette::Base);
+        EXPECT_EQ(shown, red ? QColor(Qt::red) : normal) << text;
     }
 }
 
@@ -464,6 +463,20 @@ TEST_F(PresenceTest, ShowingFromTheTrayStopsThePendingAutoClose)
     EXPECT_FALSE(window.engine().AutoClosePending);
     ASSERT_FALSE(logTexts().isEmpty());
     EXPECT_EQ(logTexts().constLast(), u("Program Termination Stopped By User ..."));
+}
+
+TEST_F(PresenceTest, AClickOnTheIconWhileAMessageIsOpenDoesNothing)
+{
+    m_trayAvailable = true;
+    TZandelMainFrm& window = open();
+    bool visibleDuringMessage = false;
+    answerNextDialog([&window, &visibleDuringMessage](QDialog* dialog) {
+        window.Show3Click();
+        visibleDuringMessage = window.isVisible() && !window.isMinimized();
+        clickButton(dialog, u("OK"));
+    });
+    MyMessageDlg::ask(u("A question"), mtInformation, mbOK, &window);
+    EXPECT_TRUE(visibleDuringMessage);
 }
 
 // The tray host may never say that the menu opens: the captions and the

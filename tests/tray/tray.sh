@@ -36,14 +36,8 @@ fail() {
     exit 1
 }
 
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+# shellcheck source=../support/waituntil.sh
+. "$(dirname "$0")/../support/waituntil.sh"
 
 mkdir -p "$work/app" "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
 chmod 700 "$work/runtime"
