@@ -19,6 +19,7 @@ class BadMissingModel;
 class BadMissingView;
 class CheckEngine;
 class DesktopIntegration;
+struct ShellEntry;
 class GuiHost;
 class ProgressDisplay;
 class ProgressLogModel;
@@ -215,6 +216,7 @@ private:
     void setupDesktopIntegration();
     void refreshDesktopIntegrationState();
     void reportDesktopResult(const QString& error);
+    void toggleShellEntry(const ShellEntry& entry);
     void cbReggedTypesClick(int type);
     void sbAddRemoveContextClick();
     void sbAddRemoveContextCheckClick();

@@ -149,26 +149,24 @@ void TZandelMainFrm::cbReggedTypesClick(int type)
     reportDesktopResult(error);
 }
 
+void TZandelMainFrm::toggleShellEntry(const ShellEntry& entry)
+{
+    reportDesktopResult(m_desktop->entryPresent(entry.id) ? m_desktop->removeEntry(entry.id)
+                                                          : m_desktop->addEntry(entry));
+}
+
 void TZandelMainFrm::sbAddRemoveContextClick()
 {
-    if (m_desktop->entryPresent(kCreateMenu)) {
-        reportDesktopResult(m_desktop->removeEntry(kCreateMenu));
-        return;
-    }
     ShellEntry entry{kCreateMenu, true, QStringLiteral("Zandel"), {}};
     for (std::size_t i = 0; i < checksumTypeCount; ++i)
         entry.actions.append(createAction(i));
-    reportDesktopResult(m_desktop->addEntry(entry));
+    toggleShellEntry(entry);
 }
 
 void TZandelMainFrm::sbAddRemoveContextCheckClick()
 {
-    if (m_desktop->entryPresent(kCheckFolder)) {
-        reportDesktopResult(m_desktop->removeEntry(kCheckFolder));
-        return;
-    }
-    reportDesktopResult(m_desktop->addEntry(
-        {kCheckFolder, true, QString(), {{QStringLiteral("check"), resourceString(QStringLiteral("sCheckFolderWith")), {}}}}));
+    toggleShellEntry(
+        {kCheckFolder, true, QString(), {{QStringLiteral("check"), resourceString(QStringLiteral("sCheckFolderWith")), {}}}});
 }
 
 void TZandelMainFrm::sbAddToAppPathClick()
@@ -178,12 +176,7 @@ void TZandelMainFrm::sbAddToAppPathClick()
 
 void TZandelMainFrm::sbAddToContextClick()
 {
-    if (m_desktop->entryPresent(kSendTo)) {
-        reportDesktopResult(m_desktop->removeEntry(kSendTo));
-        return;
-    }
-    reportDesktopResult(m_desktop->addEntry(
-        {kSendTo, false, QString(), {{QStringLiteral("check"), resourceString(QStringLiteral("sCheckWith")), {}}}}));
+    toggleShellEntry({kSendTo, false, QString(), {{QStringLiteral("check"), resourceString(QStringLiteral("sCheckWith")), {}}}});
 }
 
 void TZandelMainFrm::sbAddCreateToContextClick()

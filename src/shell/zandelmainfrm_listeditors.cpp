@@ -2,6 +2,7 @@
 
 #include "checksumtypes.h"
 #include "droprules.h"
+#include "eventhook.h"
 #include "resourcestrings.h"
 #include "selectionrules.h"
 
@@ -16,8 +17,6 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace {
 
@@ -46,28 +45,6 @@ QStringList itemsOf(const QListWidget* list)
     return items;
 }
 
-// Runs a function when the Delete key is released over the watched widget.
-class DeleteKeyFilter : public QObject {
-public:
-    DeleteKeyFilter(QObject* parent, std::function<void()> onDelete)
-        : QObject(parent)
-        , m_onDelete(std::move(onDelete))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
-            && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            m_onDelete();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onDelete;
-};
-
 bool validType(int type)
 {
     return type >= 0 && type < static_cast<int>(checksumTypeCount);
@@ -77,8 +54,7 @@ bool validType(int type)
 
 void TZandelMainFrm::setupListEditors()
 {
-    // The text a drop gives each control: 1 the dropped item's extension,
-    // 2 its file name.
+    // The text a drop gives each control: 1 the dropped item's extension.
     const auto row = [](QGroupBox* group, QLineEdit* edit, const QList<QPushButton*>& buttons) {
         auto* line = new QHBoxLayout;
         if (edit)
@@ -124,8 +100,6 @@ void TZandelMainFrm::setupListEditors()
 
     edAutoDeletefilename = makeEdit(gbAutodeleteList, QStringLiteral("edAutoDeletefilename"),
                                     QStringLiteral("sHintEdAutoDeletefilename"));
-    edAutoDeletefilename->setProperty("Tag", 2);
-    lbAutodeleteFiles->setProperty("Tag", 2);
     QPushButton* addPattern = makeButton(gbAutodeleteList, QStringLiteral("btnAddAutodeleteFile"), QStringLiteral("sBtnAdd"));
     QPushButton* delPattern =
         makeButton(gbAutodeleteList, QStringLiteral("btnDelAutodeleteFile"), QStringLiteral("sBtnDelete"));
@@ -140,8 +114,14 @@ void TZandelMainFrm::setupListEditors()
 
     // The Delete key in any of the three lists deletes its selected entries,
     // on its release: the press belongs to the window's menu shortcuts.
-    for (QListWidget* list : {lbSkipFiles, lbAutodeleteFiles, lbAddExts})
-        list->installEventFilter(new DeleteKeyFilter(list, [this, list] { DeleteItem(list); }));
+    for (QListWidget* list : {lbSkipFiles, lbAutodeleteFiles, lbAddExts}) {
+        new EventHook(list, [this, list](QEvent* event) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyRelease && key->key() == Qt::Key_Delete && !key->isAutoRepeat())
+                DeleteItem(list);
+            return false;
+        });
+    }
 }
 
 void TZandelMainFrm::showEntryError(const QString& message)
@@ -277,20 +257,15 @@ void TZandelMainFrm::DeleteItem(QListWidget* list)
 void TZandelMainFrm::dropOnListEditor(QListWidget* list, const QString& item)
 {
     const QString value = droppedItemText(item, list->property("Tag").toInt());
-    // A drop adds an entry the way the list's own Add does, so it is checked
-    // and kept with the type like a typed one.
+    // On the skip and extension lists a drop adds an entry the way their own
+    // Add does, so it is checked and kept with the type like a typed one.
     if (list == lbSkipFiles) {
         EditSkipFile->setText(value);
         btnAddSKIPClick();
     } else if (list == lbAddExts) {
         EditAddExts->setText(value);
         btnAddExtsClick();
-    } else if (list == lbAutodeleteFiles) {
-        if (refusedByAutoDeleteList(item))
-            return;
-        edAutoDeletefilename->setText(value);
-        btnAddAutodeleteFileClick();
-    } else {
+    } else if (!(list == lbAutodeleteFiles && refusedByAutoDeleteList(item))) {
         list->addItem(value);
     }
 }

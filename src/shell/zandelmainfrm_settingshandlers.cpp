@@ -1,5 +1,6 @@
 #include "zandelmainfrm.h"
 
+#include "eventhook.h"
 #include "filemanager.h"
 #include "inifile.h"
 #include "logimages.h"
@@ -21,41 +22,18 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Runs a function when the watched label is clicked with the left button.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> onClick)
-        : QObject(parent)
-        , m_onClick(std::move(onClick))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_onClick();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
-}  // namespace
-
 void TZandelMainFrm::setupSettingsHandlers()
 {
     auto* priority = findChild<QButtonGroup*>(QStringLiteral("rgTaskPrioItems"));
     connect(priority, &QButtonGroup::idClicked, this, [this](int item) { rgTaskPrioClick(item, true); });
 
     lblIniLoc->setCursor(Qt::PointingHandCursor);
-    lblIniLoc->installEventFilter(new ClickFilter(lblIniLoc, [this] { lblIniLocClick(); }));
+    new EventHook(lblIniLoc, [this](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        lblIniLocClick();
+        return true;
+    });
 
 }
 
