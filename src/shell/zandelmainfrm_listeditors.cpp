@@ -116,8 +116,10 @@ void TZandelMainFrm::setupListEditors()
     // on its release: the press belongs to the window's menu shortcuts.
     for (QListWidget* list : {lbSkipFiles, lbAutodeleteFiles, lbAddExts}) {
         new EventHook(list, [this, list](QEvent* event) {
+            if (event->type() != QEvent::KeyRelease)
+                return false;
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (event->type() == QEvent::KeyRelease && key->key() == Qt::Key_Delete && !key->isAutoRepeat())
+            if (key->key() == Qt::Key_Delete && !key->isAutoRepeat())
                 DeleteItem(list);
             return false;
         });
