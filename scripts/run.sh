@@ -18,7 +18,7 @@ else
     sh scripts/setup.sh
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C build zandel
+ninja -C build zandel zandel-check
 
 if [ -z "$headless" ]; then
     exec ./build/src/shell/zandel "$@"

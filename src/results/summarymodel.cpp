@@ -91,12 +91,20 @@ QString SummaryModel::columnCaption(int id) const
 {
     if (id < 0 || id >= columnCountValue)
         return {};
+    if (id == colSpC && m_spcCaption)
+        return *m_spcCaption;
     QString caption = QString::fromLatin1(columns[id].caption);
     if (id == colGoodSize || id == colBadSize || id == colSkippedSize)
         caption.replace(QLatin1String("%s"), sizeUnitTexts().value(m_sizeUnit));
     else if (id == colSpeed)
         caption.replace(QLatin1String("%s"), speedUnitTexts().value(m_speedUnit));
     return caption;
+}
+
+void SummaryModel::setSpCCaption(const QString& mask)
+{
+    m_spcCaption = mask;
+    emit headerDataChanged(Qt::Horizontal, colSpC, colSpC);
 }
 
 int SummaryModel::columnSortKind(int id)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 class FormatSettings;
 
@@ -83,8 +84,10 @@ public:
 
     explicit SummaryModel(const FormatSettings& formats, QObject* parent = nullptr);
 
-    // The column's caption with the current unit texts filled in.
+    // The column's caption with the current unit texts filled in; the SpC
+    // column is captioned with the mask it counts, once one is set.
     QString columnCaption(int id) const;
+    void setSpCCaption(const QString& mask);
     static int columnSortKind(int id);
 
     // Unit chooser indexes; a change re-formats the cells concerned.
@@ -158,6 +161,7 @@ private:
     const FormatSettings& m_formats;
     int m_sizeUnit;
     int m_speedUnit;
+    std::optional<QString> m_spcCaption;
     // A check writes its row again after every file, mostly with the same
     // counts, sizes and time; the texts of unchanged values are kept rather
     // than formatted again.

@@ -102,11 +102,6 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &TZandelMainFrm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     closeOnTerminationSignals(&window);
-    // A hidden start leaves the window where the user can still reach it:
-    // minimized, since there is no tray icon to bring it back from.
-    if (window.bStartedVisible())
-        window.show();
-    else
-        window.showMinimized();
+    window.showAtStart();
     return QApplication::exec();
 }

@@ -50,6 +50,13 @@ RunStateController::~RunStateController() = default;
 void RunStateController::setPreventSleepSwitch(QAbstractButton* cbPreventSleepMode)
 {
     m_preventSleep = cbPreventSleepMode;
+    // The box acts at once both ways, but only a run holds the lock: an
+    // idle program never keeps the computer awake.
+    if (m_preventSleep)
+        connect(m_preventSleep, &QAbstractButton::toggled, this, [this](bool checked) {
+            if (m_sleepGuard)
+                m_sleepGuard->SetIsCritical(m_running && checked);
+        });
 }
 
 void RunStateController::setProgressDisplay(ProgressDisplay* display)

@@ -8,6 +8,7 @@
 
 #include <QByteArrayList>
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@
 class BadMissingModel;
 class BadMissingView;
 class CheckEngine;
+class DesktopIntegration;
+struct ShellEntry;
 class GuiHost;
 class ProgressDisplay;
 class ProgressLogModel;
@@ -39,6 +42,7 @@ class QListWidget;
 class QMenu;
 class QShortcut;
 class QStatusBar;
+class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -75,6 +79,11 @@ public:
         IniLocationEnvironment iniLocation = IniLocationEnvironment::current();
         TSystemCritical* sleepGuard = nullptr;  // the program's sleep guard, or none
         QString languageFolder;                 // the language files' folder; empty: the program's
+        // Whether a tray host shows the icon now; by default Qt's answer.
+        std::function<bool()> trayAvailable;
+        // How a thread's nice value is set and read; by default the system's.
+        std::function<int(int tid, int nice)> setThreadNice;
+        std::function<int(int tid)> getThreadNice;
     };
 
     explicit TZandelMainFrm(StartParameters start, QWidget* parent = nullptr);
@@ -126,6 +135,15 @@ public:
     // A check of one file, or one folder (walked), as a request of its own.
     void checkPath(const QString& path);
 
+    // ---- Tray icon and window presence ----
+    // Shows the window as the start asks: normally, or for a hidden start
+    // left to the tray icon, or minimized when no tray host is there.
+    void showAtStart();
+    bool trayHostAvailable() const;
+    void HideToTray1Click();
+    void Show3Click();
+    void pumTrayPopup();
+
 signals:
     // The window has closed and written its settings: the program may end.
     void closed();
@@ -138,6 +156,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // ---- Life cycle ----
@@ -222,6 +241,54 @@ private:
     void edFontClick();
     void pnlSPCColorClick();
     void setSPCColor(const QColor& colour);
+
+    // ---- Desktop integration ----
+    void setupDesktopIntegration();
+    void refreshDesktopIntegrationState();
+    void reportDesktopResult(const QString& error);
+    void toggleShellEntry(const ShellEntry& entry);
+    void cbReggedTypesClick(int type);
+    void sbAddRemoveContextClick();
+    void sbAddRemoveContextCheckClick();
+    void sbAddToAppPathClick();
+    void sbAddToContextClick();
+    void sbAddCreateToContextClick();
+
+    // ---- Settings page handlers ----
+    void setupSettingsHandlers();
+    void btnSetEditChecksumFileAppClick();
+    void rgTaskPrioClick(int item, bool interactive);
+    void applyTaskPrioAtStart();
+    void lblIniLocClick();
+    void edSpCChange();
+
+    // ---- Tray icon ----
+    void setupTrayIcon();
+    void showTrayIcon();
+    void trayIconChanged(const QIcon& icon, const QString& toolTip);
+    void ZandelTrayIconClick();
+    void showFromTray();
+    void SetMinimizeToTray(bool Value);
+
+    // ---- Skip-list, additional-extension and auto-delete editors ----
+    void setupListEditors();
+    void showEntryError(const QString& message);
+    bool AddToListBox(QListWidget* lb, const QString& newItem);
+    void UpdateSkipContent();
+    void updateAddExtContent();
+    void EditSkipFileChange();
+    void addEditedEntry(QLineEdit* edit, QListWidget* list, const QString& refusal);
+    void selectLastEntry(QListWidget* list);
+    void btnAddSKIPClick();
+    void btnDeleteSKIPClick();
+    void lbSkipFilesClick();
+    void btnSkiplistCopyClick();
+    void btnSkiplistPasteClick();
+    void btnAddExtsClick();
+    void btnDelExtsClick();
+    void btnAddAutodeleteFileClick();
+    void DeleteItem(QListWidget* list);
+    void dropOnListEditor(QListWidget* list, const QString& item);
 
     // ---- Settings ----
     void readTypeSettings();
@@ -308,6 +375,7 @@ private:
     std::unique_ptr<RunStateController> m_runState;
     std::unique_ptr<ProgressDisplay> m_progress;
     std::unique_ptr<TIniFile> MyIniFile;
+    std::unique_ptr<DesktopIntegration> m_desktop;
 
     // ---- Layout ----
     QHash<QString, QAction*> m_actions;
@@ -339,6 +407,10 @@ private:
     QMenu* pumSFVSummary = nullptr;
     QMenu* pumBMF = nullptr;
     QMenu* pumTray = nullptr;
+    QSystemTrayIcon* ZandelTrayIcon = nullptr;
+    QImage m_trayImageShown;
+    Qt::WindowStates SavedWindowState = Qt::WindowNoState;
+    bool bHidingToTray = false;
     QMenu* miPauseMain = nullptr;
     QMenu* pumCopySFVColumn = nullptr;
     QMenu* pumCopyBMFColumn = nullptr;
@@ -359,6 +431,7 @@ private:
     QGroupBox* gbAdditional = nullptr;
     QGroupBox* gbLanguages = nullptr;
     QList<QCheckBox*> m_typeBoxes;
+    QList<QCheckBox*> m_reggedTypeBoxes;
     QComboBox* cbSkipListTypes = nullptr;
     QCheckBox* cbEnableSkipList = nullptr;
     QListWidget* lbSkipFiles = nullptr;
@@ -367,6 +440,9 @@ private:
     QComboBox* cbChecksummComment = nullptr;
     QLineEdit* edChecksummComment = nullptr;
     QListWidget* lbAutodeleteFiles = nullptr;
+    QLineEdit* EditSkipFile = nullptr;
+    QLineEdit* EditAddExts = nullptr;
+    QLineEdit* edAutoDeletefilename = nullptr;
     QListWidget* clbSFVColumns = nullptr;
     QListWidget* clbBMFColumns = nullptr;
     QLabel* lblSFVColumns = nullptr;

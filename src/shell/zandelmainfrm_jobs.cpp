@@ -273,8 +273,7 @@ void TZandelMainFrm::WMRestoreInstance()
     if (fAllowmultipleInstances)
         return;
     if (!isVisible()) {
-        show();
-        bringToFront();
+        showFromTray();
     } else if (!IsOtherFormVisible()) {
         bringToFront();
     }
@@ -323,18 +322,16 @@ void TZandelMainFrm::WMDropFiles(const QStringList& items, Qt::KeyboardModifiers
 void TZandelMainFrm::dropOnSettingsPage(const QString& item)
 {
     QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return;
     const int tag = focused->property("Tag").toInt();
     const QString value = droppedItemText(item, tag);
     if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
         edit->setText(value);
         return;
     }
-    auto* list = qobject_cast<QListWidget*>(focused);
-    if (!list)
-        return;
-    if (list == lbAutodeleteFiles && refusedByAutoDeleteList(item))
-        return;
-    list->addItem(value);
+    if (auto* list = qobject_cast<QListWidget*>(focused))
+        dropOnListEditor(list, item);
 }
 
 void TZandelMainFrm::dropOnSummaryPage(const QStringList& items)

@@ -5,6 +5,7 @@
 #include "checkengine.h"
 #include "checkoptions.h"
 #include "currentmessagedialog.h"
+#include "desktopintegration.h"
 #include "guihost.h"
 #include "inifile.h"
 #include "logimages.h"
@@ -100,6 +101,7 @@ void TZandelMainFrm::FormCreate()
     SetSendToCreate(false);
     SetSendTo(false);
     SetAppPath(false);
+    setupDesktopIntegration();
     RunStartTick = m_host->tickCount();
 
     m_sAppTitle = CheckOptions::defaultAppTitle();
@@ -123,6 +125,7 @@ void TZandelMainFrm::FormCreate()
             label->setToolTip(resourceString(QString::fromLatin1(hint)));
     }
 
+    setupSettingsHandlers();
     iCmdLineCreateType = cmdLineCreateType(m_start.params);
     createTypeItems();
 
@@ -166,8 +169,10 @@ void TZandelMainFrm::FormCreate()
     // settings written at close, or with the first write made at once.
     MyIniFile->setAutoSave(false);
     readTypeSettings();
+    setupTrayIcon();
     m_progress->UpdateTrayIcon();
     readOptionSettings();
+    applyTaskPrioAtStart();
     pcSettings->setCurrentIndex(0);
 
     // The built-in texts first; the start language is applied below.
@@ -198,12 +203,13 @@ void TZandelMainFrm::FormCreate()
             bCloseAfterOKCheck = findChild<QCheckBox*>(QStringLiteral("cbCloseAfterOKCheck"))->isChecked();
             bCloseAfterOKCreation = findChild<QCheckBox*>(QStringLiteral("cbCloseAfterOKCreation"))->isChecked();
             bStartHidden = findChild<QCheckBox*>(QStringLiteral("cbStartMinimized"))->isChecked();
-            fMinimizeToTray = findChild<QCheckBox*>(QStringLiteral("cbMinimizeToTray"))->isChecked();
+            SetMinimizeToTray(findChild<QCheckBox*>(QStringLiteral("cbMinimizeToTray"))->isChecked());
         });
     }
 
     m_startup = scanStartupCommandLine(m_start.params, bStartHidden);
     sCmdLinePath = m_startup.sCmdLinePath;
+    showTrayIcon();
 
     readFormGeometry();
     if (m_maximizedAtStart)

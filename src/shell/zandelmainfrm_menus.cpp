@@ -407,10 +407,7 @@ void TZandelMainFrm::setupTrayMenu()
     pumTray->setObjectName(QStringLiteral("pumTray"));
 
     QAction* show = makeAction(QStringLiteral("Show3"), QStringLiteral("sShow"));
-    connect(show, &QAction::triggered, this, [this] {
-        showNormal();
-        bringToFront();
-    });
+    connect(show, &QAction::triggered, this, &TZandelMainFrm::Show3Click);
     pumTray->addAction(show);
     pumTray->addSeparator();
     QAction* stateOK = makeAction(QStringLiteral("miSetCurrentStateOK"), QStringLiteral("sSetCurrentStateOK"));

@@ -264,6 +264,10 @@ QWidget* TZandelMainFrm::setupVisualPage()
     editor->setObjectName(QStringLiteral("edEditChecksumFileApp"));
     editorLabel->setBuddy(editor);
     editorRow->addWidget(editor, 1);
+    auto* chooseEditor = new QPushButton(QStringLiteral("..."), behaviour);
+    chooseEditor->setObjectName(QStringLiteral("btnSetEditChecksumFileApp"));
+    connect(chooseEditor, &QPushButton::clicked, this, &TZandelMainFrm::btnSetEditChecksumFileAppClick);
+    editorRow->addWidget(chooseEditor);
     behaviourLayout->addLayout(editorRow);
     behaviourLayout->addWidget(makeRadioGroup(behaviour, QStringLiteral("rgTaskPrio"), QStringLiteral("sRgTaskPrio"),
                                               {QStringLiteral("sTaskPrioIdle"), QStringLiteral("sTaskPrioNormal"),
@@ -445,6 +449,7 @@ QWidget* TZandelMainFrm::setupSkiplistTypesPage()
     connect(cbSkipListTypes, &QComboBox::currentIndexChanged, this, &TZandelMainFrm::cbSkipListTypesChange);
     connect(cbAddExts, &QComboBox::currentIndexChanged, this, &TZandelMainFrm::cbAddExtsChange);
     connect(cbChecksummComment, &QComboBox::currentIndexChanged, this, &TZandelMainFrm::cbChecksummCommentChange);
+    setupListEditors();
 
     gbAdditional = makeGroup(page, QStringLiteral("gbAdditional"), text("sGbAdditional"));
     auto* additional = new QVBoxLayout(gbAdditional);
@@ -462,7 +467,7 @@ QWidget* TZandelMainFrm::setupSkiplistTypesPage()
     spcRow->addWidget(spc);
     spcRow->addWidget(spcMask, 1);
     enableWith(spc, {spcMask});
-    connect(spcMask, &QLineEdit::textChanged, this, [this] { FillColumnBox(); });
+    connect(spcMask, &QLineEdit::textChanged, this, &TZandelMainFrm::edSpCChange);
     additional->addLayout(spcRow);
 
     auto* colourRow = new QHBoxLayout;
@@ -608,8 +613,11 @@ void TZandelMainFrm::cbAddExtsChange()
 {
     const int type = cbAddExts->currentIndex();
     lbAddExts->clear();
-    if (type >= 0 && type < static_cast<int>(checksumTypeCount))
-        lbAddExts->addItems(aCHTypes[static_cast<std::size_t>(type)].AddExt);
+    if (type < 0 || type >= static_cast<int>(checksumTypeCount))
+        return;
+    const tCHType& row = aCHTypes[static_cast<std::size_t>(type)];
+    lbAddExts->addItems(row.AddExt);
+    lbAddExts->setToolTip(text("sHintAddExts").arg(row.sExtension));
 }
 
 void TZandelMainFrm::cbChecksummCommentChange()

@@ -3,6 +3,7 @@
 #include "badmissingview.h"
 #include "checkengine.h"
 #include "checkoptions.h"
+#include "formplacement.h"
 #include "inifile.h"
 #include "progresslogview.h"
 #include "runvalues.h"
@@ -185,6 +186,7 @@ void TZandelMainFrm::readFormGeometry()
     const FormGeometry g = ::readFormGeometry(*MyIniFile, workArea);
     resize(g.Width, g.Heigth);
     move(g.Left, g.Top);
+    KeepFormOnScreen(this);
     m_maximizedAtStart = MyIniFile->ReadBool(latin(kSectionForm), QStringLiteral("WindowStateMaximized"), false);
 }
 

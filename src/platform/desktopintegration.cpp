@@ -1,0 +1,455 @@
+#include "desktopintegration.h"
+
+#include "desktopentry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kDesktopId = QStringLiteral("zandel.desktop");
+// The files read back are the program's own, but the user may have put
+// anything under these names.
+constexpr qint64 kMaxReadBytes = 1 << 20;
+
+QString orDefault(const QByteArray& value, const QString& fallback)
+{
+    return value.isEmpty() ? fallback : QString::fromLocal8Bit(value);
+}
+
+std::optional<QByteArray> readSmallFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (file.size() > kMaxReadBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(kMaxReadBytes);
+}
+
+QString writeAtomically(const QString& path, const QByteArray& content, bool executable)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    file.write(content);
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    if (!file.commit())
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+bool carriesMarker(const QString& path, const QByteArray& marker)
+{
+    const std::optional<QByteArray> content = readSmallFile(path);
+    if (!content)
+        return false;
+    for (const QByteArray& line : content->split('\n')) {
+        QByteArray t = line.trimmed();
+        if (t.startsWith("# "))
+            t = t.mid(2);
+        if (t == marker)
+            return true;
+    }
+    return false;
+}
+
+QString desktopKeyValue(const QString& text)
+{
+    // Desktop entry strings escape line breaks and backslashes.
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
+    return escaped;
+}
+
+QString fileNameOf(const QString& caption)
+{
+    QString name = caption;
+    name.replace(u'/', u'-');
+    return name.trimmed();
+}
+
+QString xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The user's Thunar actions file with the actions whose unique id begins
+// with idPrefix taken out and the blocks in added put in before its end.
+// Every other byte stays. No value when the file has no action list.
+std::optional<QByteArray> mergedThunarActions(const QByteArray& content, const QByteArray& idPrefix,
+                                              const QByteArray& added)
+{
+    QByteArray out = content.isEmpty() ? QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n")
+                                       : content;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype begin = out.indexOf("<action>", from);
+        if (begin < 0)
+            break;
+        const qsizetype end = out.indexOf("</action>", begin);
+        if (end < 0)
+            return std::nullopt;
+        qsizetype stop = end + 9;
+        const QByteArray block = out.mid(begin, stop - begin);
+        if (block.contains("<unique-id>" + idPrefix)) {
+            // The line break after the block goes with it.
+            if (stop < out.size() && out[stop] == '\n')
+                ++stop;
+            out.remove(begin, stop - begin);
+            from = begin;
+        } else {
+            from = stop;
+        }
+    }
+    const qsizetype close = out.lastIndexOf("</actions>");
+    if (close < 0)
+        return std::nullopt;
+    out.insert(close, added);
+    return out;
+}
+
+}  // namespace
+
+DesktopPlaces DesktopPlaces::current()
+{
+    DesktopPlaces places;
+    places.home = QDir::homePath();
+    places.dataHome = orDefault(qgetenv("XDG_DATA_HOME"), places.home + QStringLiteral("/.local/share"));
+    places.configHome = orDefault(qgetenv("XDG_CONFIG_HOME"), places.home + QStringLiteral("/.config"));
+    return places;
+}
+
+QByteArray entryMarker(const QString& id)
+{
+    return "X-Zandel-Entry=" + id.toUtf8();
+}
+
+DesktopIntegration::DesktopIntegration(DesktopPlaces places, QString programPath)
+    : m_places(std::move(places))
+    , m_program(std::move(programPath))
+{
+}
+
+QString DesktopIntegration::dolphinFile(const QString& id) const
+{
+    return m_places.dataHome + QStringLiteral("/kio/servicemenus/zandel-") + id + QStringLiteral(".desktop");
+}
+
+QString DesktopIntegration::nemoFile(const QString& id, const QString& actionKey) const
+{
+    return m_places.dataHome + QStringLiteral("/nemo/actions/zandel-") + id + u'-' + actionKey
+           + QStringLiteral(".nemo_action");
+}
+
+QString DesktopIntegration::nautilusFolder() const
+{
+    return m_places.dataHome + QStringLiteral("/nautilus/scripts/Zandel");
+}
+
+QString DesktopIntegration::desktopEntryFile() const
+{
+    return m_places.dataHome + QStringLiteral("/applications/") + kDesktopId;
+}
+
+QString DesktopIntegration::thunarActionsFile() const
+{
+    return m_places.configHome + QStringLiteral("/Thunar/uca.xml");
+}
+
+QString DesktopIntegration::mimeappsListFile() const
+{
+    return m_places.configHome + QStringLiteral("/mimeapps.list");
+}
+
+QString DesktopIntegration::commandLinkPath() const
+{
+    return m_places.home + QStringLiteral("/.local/bin/zandel");
+}
+
+QString DesktopIntegration::refusal() const
+{
+    // Files that root writes into a user's home would belong to root there.
+    struct stat home {};
+    if (::geteuid() == 0 && ::stat(QFile::encodeName(m_places.home).constData(), &home) == 0 && home.st_uid != 0)
+        return QStringLiteral("Zandel runs as root: it does not write into the home folder of another user (%1).")
+            .arg(m_places.home);
+    return {};
+}
+
+QString DesktopIntegration::execLine(const QStringList& switches, QString& error) const
+{
+    const std::optional<QString> program = desktopExecArgument(m_program);
+    if (!program) {
+        error = QStringLiteral("The program's path cannot be written into a desktop entry: %1").arg(m_program);
+        return {};
+    }
+    QString line = *program;
+    for (const QString& s : switches)
+        line += u' ' + desktopExecArgument(s).value_or(QString());
+    return line + QStringLiteral(" %F");
+}
+
+// ---- File types ----
+
+bool DesktopIntegration::fileTypeRegistered(const QString& mimeType) const
+{
+    const std::optional<QByteArray> list = readSmallFile(mimeappsListFile());
+    return list && mimeDefaultIs(*list, mimeType, kDesktopId);
+}
+
+QString DesktopIntegration::registerFileType(const QString& mimeType, const QStringList& mimeTypes,
+                                             const QByteArray& mimePackage)
+{
+    if (QString r = refusal(); !r.isEmpty())
+        return r;
+    // The desktop entry is written when it is missing or the program's own;
+    // one the user made under this name stays.
+    const QString entryPath = desktopEntryFile();
+    if (!QFile::exists(entryPath) || carriesMarker(entryPath, entryMarker(QStringLiteral("application")))) {
+        QString error;
+        const QString exec = execLine({}, error);
+        if (!error.isEmpty())
+            return error;
+        const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Zandel\n"
+                                             "Comment=Check and create checksum files\nExec=")
+                              + exec + QStringLiteral("\nIcon=zandel\nTerminal=false\nCategories=Utility;\nMimeType=")
+                              + mimeTypes.join(u';') + QStringLiteral(";\n")
+                              + QString::fromUtf8(entryMarker(QStringLiteral("application"))) + u'\n';
+        if (QString e = writeAtomically(entryPath, entry.toUtf8(), false); !e.isEmpty())
+            return e;
+    }
+    const QString mimeFolder = m_places.dataHome + QStringLiteral("/mime");
+    const QString package = mimeFolder + QStringLiteral("/packages/zandel.xml");
+    const std::optional<QByteArray> present = readSmallFile(package);
+    if (!present || *present != mimePackage) {
+        if (QString e = writeAtomically(package, mimePackage, false); !e.isEmpty())
+            return e;
+        // Without the tool the package waits for the next update of the
+        // database; the default is set all the same.
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (!tool.isEmpty())
+            QProcess::execute(tool, {mimeFolder});
+    }
+
+    const QString listPath = mimeappsListFile();
+    const std::optional<QByteArray> list = readSmallFile(listPath);
+    if (!list)
+        return QStringLiteral("Cannot read %1").arg(listPath);
+    const std::optional<QByteArray> merged = withMimeDefault(*list, {mimeType}, kDesktopId);
+    if (!merged)
+        return QStringLiteral("%1 cannot be read as a list of default applications; it is left as it is.").arg(listPath);
+    return writeAtomically(listPath, *merged, false);
+}
+
+QString DesktopIntegration::unregisterFileType(const QString& mimeType)
+{
+    if (QString r = refusal(); !r.isEmpty())
+        return r;
+    const QString listPath = mimeappsListFile();
+    if (!QFile::exists(listPath))
+        return {};
+    const std::optional<QByteArray> list = readSmallFile(listPath);
+    if (!list)
+        return QStringLiteral("Cannot read %1").arg(listPath);
+    const std::optional<QByteArray> merged = withoutMimeDefault(*list, {mimeType}, kDesktopId);
+    if (!merged)
+        return QStringLiteral("%1 cannot be read as a list of default applications; it is left as it is.").arg(listPath);
+    if (*merged == *list)
+        return {};
+    return writeAtomically(listPath, *merged, false);
+}
+
+// ---- File-manager entries ----
+
+QStringList DesktopIntegration::markedFiles(const QString& id) const
+{
+    const QByteArray marker = entryMarker(id);
+    QStringList files;
+    if (carriesMarker(dolphinFile(id), marker))
+        files.append(dolphinFile(id));
+    const QDir nemo(m_places.dataHome + QStringLiteral("/nemo/actions"));
+    for (const QString& name :
+         nemo.entryList({QStringLiteral("zandel-") + id + QStringLiteral("-*.nemo_action")}, QDir::Files)) {
+        if (carriesMarker(nemo.filePath(name), marker))
+            files.append(nemo.filePath(name));
+    }
+    for (const QString& folder : {nautilusFolder(), nautilusFolder() + QStringLiteral("/Folder")}) {
+        const QDir nautilus(folder);
+        for (const QString& name : nautilus.entryList(QDir::Files)) {
+            if (carriesMarker(nautilus.filePath(name), marker))
+                files.append(nautilus.filePath(name));
+        }
+    }
+    return files;
+}
+
+bool DesktopIntegration::entryPresent(const QString& id) const
+{
+    return !markedFiles(id).isEmpty();
+}
+
+QString DesktopIntegration::presentEntryWithPrefix(const QString& prefix) const
+{
+    const QDir dolphin(m_places.dataHome + QStringLiteral("/kio/servicemenus"));
+    for (const QString& name : dolphin.entryList({QStringLiteral("zandel-") + prefix + u'*'}, QDir::Files)) {
+        const QString id = name.mid(7).chopped(8);  // "zandel-" ... ".desktop"
+        if (carriesMarker(dolphin.filePath(name), entryMarker(id)))
+            return id;
+    }
+    return {};
+}
+
+QString DesktopIntegration::addEntry(const ShellEntry& entry)
+{
+    if (QString r = refusal(); !r.isEmpty())
+        return r;
+    const QString marker = QString::fromUtf8(entryMarker(entry.id));
+    const QString mime = entry.foldersOnly ? QStringLiteral("inode/directory;") : QStringLiteral("all/all;");
+
+    QString service = QStringLiteral("[Desktop Entry]\nType=Service\nMimeType=") + mime + QStringLiteral("\nActions=");
+    for (const ShellAction& action : entry.actions)
+        service += action.key + u';';
+    service += u'\n';
+    if (entry.actions.size() > 1)
+        service += QStringLiteral("X-KDE-Submenu=") + desktopKeyValue(entry.submenu) + u'\n';
+    service += marker + u'\n';
+    for (const ShellAction& action : entry.actions) {
+        QString error;
+        const QString exec = execLine(action.switches, error);
+        if (!error.isEmpty())
+            return error;
+        service += QStringLiteral("\n[Desktop Action ") + action.key + QStringLiteral("]\nName=")
+                   + desktopKeyValue(action.caption) + QStringLiteral("\nIcon=zandel\nExec=") + exec + u'\n';
+    }
+    // Recent file managers run only user service menus that are executable.
+    if (QString e = writeAtomically(dolphinFile(entry.id), service.toUtf8(), true); !e.isEmpty())
+        return e;
+
+    for (const ShellAction& action : entry.actions) {
+        QString error;
+        const QString exec = execLine(action.switches, error);
+        const QString nemo = QStringLiteral("[Nemo Action]\nName=") + desktopKeyValue(action.caption)
+                             + QStringLiteral("\nComment=") + desktopKeyValue(action.caption) + QStringLiteral("\nExec=")
+                             + exec + QStringLiteral("\nIcon-Name=zandel\nSelection=Any\nExtensions=")
+                             + (entry.foldersOnly ? QStringLiteral("dir;") : QStringLiteral("any;")) + u'\n' + marker
+                             + u'\n';
+        if (QString e = writeAtomically(nemoFile(entry.id, action.key), nemo.toUtf8(), false); !e.isEmpty())
+            return e;
+
+        // The script file manager hands over names relative to the current
+        // folder: a file named "-m" must not become a switch.
+        QString script = QStringLiteral("#!/bin/sh\n# ") + marker + QStringLiteral("\nn=$#\nwhile [ \"$n\" -gt 0 ]; do\n"
+                                                                              "    f=$1\n    shift\n"
+                                                                              "    case $f in /*) ;; *) f=$PWD/$f ;; esac\n"
+                                                                              "    set -- \"$@\" \"$f\"\n"
+                                                                              "    n=$((n - 1))\ndone\nexec ")
+                         + shellSingleQuoted(m_program);
+        for (const QString& s : action.switches)
+            script += u' ' + shellSingleQuoted(s);
+        script += QStringLiteral(" \"$@\"\n");
+        // That file manager cannot offer a script for folders alone: folder
+        // entries get a submenu of their own, apart from those for any
+        // selection.
+        const QString scriptPath = nautilusFolder() + (entry.foldersOnly ? QStringLiteral("/Folder/") : QStringLiteral("/"))
+                                   + fileNameOf(action.caption);
+        if (QFile::exists(scriptPath) && !carriesMarker(scriptPath, entryMarker(entry.id)))
+            return QStringLiteral("%1 exists and is not Zandel's; it is left as it is.").arg(scriptPath);
+        if (QString e = writeAtomically(scriptPath, script.toUtf8(), true); !e.isEmpty())
+            return e;
+    }
+    return updateThunarActions(entry.id, &entry);
+}
+
+QString DesktopIntegration::updateThunarActions(const QString& id, const ShellEntry* entry)
+{
+    // Thunar runs its commands through shell quoting rules.
+    QByteArray added;
+    for (const ShellAction& action : entry ? entry->actions : QList<ShellAction>{}) {
+        QString command = shellSingleQuoted(m_program);
+        for (const QString& s : action.switches)
+            command += u' ' + shellSingleQuoted(s);
+        command += QStringLiteral(" %F");
+        added += (QStringLiteral("<action>\n\t<icon>zandel</icon>\n\t<name>") + xmlEscaped(action.caption)
+                  + QStringLiteral("</name>\n\t<unique-id>zandel-") + id + QStringLiteral("--") + action.key
+                  + QStringLiteral("</unique-id>\n\t<command>") + xmlEscaped(command)
+                  + QStringLiteral("</command>\n\t<description>") + xmlEscaped(action.caption)
+                  + QStringLiteral("</description>\n\t<patterns>*</patterns>\n")
+                  + (entry->foldersOnly ? QStringLiteral("\t<directories/>\n")
+                                        : QStringLiteral("\t<directories/>\n\t<audio-files/>\n\t<image-files/>\n"
+                                                         "\t<other-files/>\n\t<text-files/>\n\t<video-files/>\n"))
+                  + QStringLiteral("</action>\n"))
+                     .toUtf8();
+    }
+    const QString path = thunarActionsFile();
+    if (!entry && !QFile::exists(path))
+        return {};
+    const std::optional<QByteArray> content = readSmallFile(path);
+    if (!content)
+        return QStringLiteral("Cannot read %1").arg(path);
+    const std::optional<QByteArray> merged = mergedThunarActions(*content, ("zandel-" + id + QStringLiteral("--")).toUtf8(), added);
+    if (!merged)
+        return QStringLiteral("%1 cannot be read as a list of actions; it is left as it is.").arg(path);
+    if (*merged == *content)
+        return {};
+    return writeAtomically(path, *merged, false);
+}
+
+QString DesktopIntegration::removeEntry(const QString& id)
+{
+    if (QString r = refusal(); !r.isEmpty())
+        return r;
+    for (const QString& path : markedFiles(id)) {
+        if (!QFile::remove(path))
+            return QStringLiteral("Cannot remove %1").arg(path);
+    }
+    if (QString e = updateThunarActions(id, nullptr); !e.isEmpty())
+        return e;
+    // The scripts' folders go with their last script.
+    QDir().rmdir(nautilusFolder() + QStringLiteral("/Folder"));
+    QDir().rmdir(nautilusFolder());
+    return {};
+}
+
+// ---- The command link ----
+
+bool DesktopIntegration::commandLinkPresent() const
+{
+    const QFileInfo link(commandLinkPath());
+    return link.isSymLink() && QFileInfo(link.symLinkTarget()) == QFileInfo(m_program);
+}
+
+QString DesktopIntegration::addCommandLink()
+{
+    if (QString r = refusal(); !r.isEmpty())
+        return r;
+    const QString path = commandLinkPath();
+    // Whatever stands there already is the user's.
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        return QStringLiteral("%1 exists already; it is left as it is.").arg(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !QFile::link(m_program, path))
+        return QStringLiteral("Cannot create the link %1").arg(path);
+    return {};
+}
+
+QString DesktopIntegration::removeCommandLink()
+{
+    if (QString r = refusal(); !r.isEmpty())
+        return r;
+    if (!commandLinkPresent())
+        return {};
+    if (!QFile::remove(commandLinkPath()))
+        return QStringLiteral("Cannot remove the link %1").arg(commandLinkPath());
+    return {};
+}

@@ -1,0 +1,652 @@
+#include "zandelmainfrm.h"
+
+#include "checkengine.h"
+#include "checksumtypes.h"
+#include "dialogdriver.h"
+#include "formplacement.h"
+#include "inifile.h"
+#include "mymessagedlg.h"
+#include "progresslogmodel.h"
+#include "runrig.h"
+#include "runvalues.h"
+#include "selectionrules.h"
+#include "summarymodel.h"
+#include "systemcritical.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A window of its own per test, in a home of its own: the settings, the
+// user's desktop files and the program's file all lie in one temporary
+// folder.
+class PresenceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QApplication::setQuitOnLastWindowClosed(false);
+        resetChecksumTypeTable();
+        resetRunValues();
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            m_savedEnvironment.append(qgetenv(name));
+        qputenv("HOME", QFile::encodeName(path(u("home"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path(u("home/data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(u("home/config"))));
+        QDir().mkpath(path(u("home")));
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        resetChecksumTypeTable();
+        resetRunValues();
+        int i = 0;
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            qputenv(name, m_savedEnvironment[i++]);
+    }
+
+    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
+
+    void write(const QString& rel, const QByteArray& content) const
+    {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile file(path(rel));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    TZandelMainFrm& open(const QStringList& params = {}, bool show = true)
+    {
+        m_window.reset();
+        QDir().mkpath(path(u("program")));
+        TZandelMainFrm::StartParameters start;
+        start.params = params;
+        start.iniLocation.programFilePath = path(u("program/zandel"));
+        start.iniLocation.configHome = path(u("config"));
+        start.iniLocation.folderWritable = [](const QString&) { return true; };
+        start.trayAvailable = [this] { return m_trayAvailable; };
+        start.setThreadNice = m_setThreadNice;
+        start.getThreadNice = m_getThreadNice;
+        m_window = std::make_unique<TZandelMainFrm>(std::move(start));
+        if (show)
+            m_window->show();
+        return *m_window;
+    }
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QAction* action(const char* name) const { return child<QAction>(name); }
+
+    QStringList logTexts() const
+    {
+        QStringList texts;
+        const ProgressLogModel& log = m_window->progressLogModel();
+        for (int i = 0; i < log.rowCount(); ++i)
+            texts.append(log.row(i).text);
+        return texts;
+    }
+
+    QStringList items(const char* listName) const
+    {
+        QStringList texts;
+        auto* list = child<QListWidget>(listName);
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+        return texts;
+    }
+
+    // Clicks a button and answers the dialog it opens; the dialog's text.
+    QString clickAndAnswer(QAbstractButton* button, std::function<void(QDialog*)> answer = {})
+    {
+        QString text;
+        answerNextDialog([&text, answer](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                text = box->text();
+            else if (auto* label = dialog->findChild<QLabel*>(u("Message")))
+                text = label->text();
+            if (answer)
+                answer(dialog);
+            else
+                dialog->done(QDialog::Accepted);
+        });
+        button->click();
+        return text;
+    }
+
+    QTemporaryDir m_dir;
+    QByteArrayList m_savedEnvironment;
+    bool m_trayAvailable = false;
+    std::function<int(int, int)> m_setThreadNice;
+    std::function<int(int)> m_getThreadNice;
+    std::unique_ptr<TZandelMainFrm> m_window;
+};
+
+// ---- The skip-list, additional-extension and auto-delete editors ----
+
+TEST_F(PresenceTest, SkipListEntriesAreCheckedLowerCasedAndKeptWithTheirType)
+{
+    open();
+    auto* edit = child<QLineEdit>("EditSkipFile");
+    auto* add = child<QPushButton>("btnAddSKIP");
+    child<QComboBox>("cbSkipListTypes")->setCurrentIndex(ecsMD5);
+    edit->setText(u("TXT"));
+    EXPECT_EQ(clickAndAnswer(add), invalidEntryMessage());
+    edit->setText(u("*.txt"));
+    EXPECT_EQ(clickAndAnswer(add), invalidEntryMessage());
+    for (const char* entry : {".TXT", "/Sample/", ".txt"}) {
+        edit->setText(u(entry));
+        add->click();
+        EXPECT_TRUE(edit->text().isEmpty());
+    }
+    const QStringList expected{u(".md5"), u(".txt"), u("/sample/")};
+    EXPECT_EQ(items("lbSkipFiles"), expected);
+    EXPECT_EQ(aCHTypes[ecsMD5].slSkiplist, expected);
+    EXPECT_EQ(child<QListWidget>("lbSkipFiles")->currentRow(), 2);
+}
+
+TEST_F(PresenceTest, TheSkipEditTurnsRedForTextThatIsNoEntry)
+{
+    open();
+    auto* edit = child<QLineEdit>("EditSkipFile");
+    const QColor normal = edit->palette().color(QPalette::Base);
+    const std::pair<const char*, bool> cases[] = {{"abc", true}, {"/abc", true}, {"", false}, {".a", false}, {"/abc/", false}};
+    for (const auto& [text, red] : cases) {
+        edit->setText(u(text));
+        const QColor shown = edit->palette().color(QPalette::Base);
+        EXPECT_EQ(shown, red ? QColor(Qt::red) : normal) << text;
+    }
+}
+
+TEST_F(PresenceTest, PasteTakesNewExtensionEntriesOnlyAndCopyPasteMovesThemToAnotherType)
+{
+    open();
+    auto* types = child<QComboBox>("cbSkipListTypes");
+    types->setCurrentIndex(ecsSFV);
+    aCHTypes[ecsSFV].slSkiplist = {u(".nfo")};
+    types->setCurrentIndex(ecsMD5);
+    types->setCurrentIndex(ecsSFV);
+    QApplication::clipboard()->setText(u(".nfo\r\n.NFO\r\n/sample/\r\nx\r\n"));
+    child<QPushButton>("btnSkiplistPaste")->click();
+    EXPECT_EQ(items("lbSkipFiles"), QStringList{u(".nfo")});
+
+    aCHTypes[ecsSFV].slSkiplist = {u(".nfo"), u("/sample/"), u(".jpg")};
+    types->setCurrentIndex(ecsMD5);
+    types->setCurrentIndex(ecsSFV);
+    child<QPushButton>("btnSkiplistCopy")->click();
+    types->setCurrentIndex(ecsSHA1);
+    child<QPushButton>("btnSkiplistPaste")->click();
+    const QStringList expected{u(".sha1"), u(".nfo"), u(".jpg")};
+    EXPECT_EQ(items("lbSkipFiles"), expected);
+    EXPECT_EQ(aCHTypes[ecsSHA1].slSkiplist, expected);
+}
+
+TEST_F(PresenceTest, DeletedEntriesStayDeletedAfterChoosingAnotherType)
+{
+    open();
+    auto* types = child<QComboBox>("cbSkipListTypes");
+    aCHTypes[ecsSFV].slSkiplist = {u(".sfv"), u(".nfo")};
+    types->setCurrentIndex(ecsMD5);
+    types->setCurrentIndex(ecsSFV);
+    auto* list = child<QListWidget>("lbSkipFiles");
+    QApplication::setActiveWindow(m_window.get());
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 2000));
+    list->item(1)->setSelected(true);
+    QTest::keyClick(list, Qt::Key_Delete);
+    types->setCurrentIndex(ecsMD5);
+    types->setCurrentIndex(ecsSFV);
+    EXPECT_EQ(items("lbSkipFiles"), QStringList{u(".sfv")});
+}
+
+TEST_F(PresenceTest, AdditionalExtensionsOfAnotherTypeAreRefusedByName)
+{
+    open();
+    child<QComboBox>("cbAddExts")->setCurrentIndex(ecsMD5);
+    auto* edit = child<QLineEdit>("EditAddExts");
+    auto* add = child<QPushButton>("btnAddExts");
+    edit->setText(u(".SFV"));
+    EXPECT_EQ(clickAndAnswer(add), additionalExtensionRefusal(u(".sfv")));
+    EXPECT_TRUE(clickAndAnswer(add).contains(u("CRC")));
+    edit->setText(u(".CHK"));
+    add->click();
+    EXPECT_EQ(aCHTypes[ecsMD5].AddExt, QStringList{u(".chk")});
+    auto* list = child<QListWidget>("lbAddExts");
+    list->item(0)->setSelected(true);
+    child<QPushButton>("btnDelExts")->click();
+    EXPECT_TRUE(aCHTypes[ecsMD5].AddExt.isEmpty());
+}
+
+TEST_F(PresenceTest, AutoDeletePatternsOfChecksumFilesOrOneCharacterAreRefusedSilently)
+{
+    open();
+    auto* edit = child<QLineEdit>("edAutoDeletefilename");
+    for (const char* pattern : {"*.SFV", "x", "Thumbs.db", "*.TXT"}) {
+        edit->setText(u(pattern));
+        child<QPushButton>("btnAddAutodeleteFile")->click();
+    }
+    EXPECT_EQ(items("lbAutodeleteFiles"), (QStringList{u("thumbs.db"), u("*.txt")}));
+}
+
+// A drop on the settings page goes through the list's own Add: checked, and
+// kept with the type.
+TEST_F(PresenceTest, AFileDroppedOnTheSkipListAddsItsExtensionToTheType)
+{
+    TZandelMainFrm& window = open();
+    child<QTabWidget>("pcMain")->setCurrentWidget(child<QWidget>("tsSettings"));
+    child<QComboBox>("cbSkipListTypes")->setCurrentIndex(ecsMD5);
+    auto* list = child<QListWidget>("lbSkipFiles");
+    QApplication::setActiveWindow(&window);
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 2000));
+    window.WMDropFiles({path(u("tree/Read.NFO"))}, Qt::NoModifier);
+    EXPECT_EQ(aCHTypes[ecsMD5].slSkiplist, (QStringList{u(".md5"), u(".nfo")}));
+}
+
+// ---- Settings page handlers ----
+
+TEST_F(PresenceTest, TheSpCMaskCaptionsItsColumnAndAnEmptyMaskSwitchesTheColumnOff)
+{
+    TZandelMainFrm& window = open();
+    auto* spc = child<QCheckBox>("cbSpC");
+    auto* mask = child<QLineEdit>("edSpC");
+    spc->setChecked(true);
+    mask->setText(u("*.nfo"));
+    EXPECT_EQ(window.summaryModel().headerData(SummaryModel::colSpC, Qt::Horizontal).toString(), u("*.nfo"));
+    EXPECT_TRUE(spc->isChecked());
+    // A mask is no expression: its characters stand as they are.
+    mask->setText(u("(["));
+    EXPECT_EQ(window.summaryModel().headerData(SummaryModel::colSpC, Qt::Horizontal).toString(), u("(["));
+    mask->clear();
+    EXPECT_FALSE(spc->isChecked());
+    EXPECT_TRUE(window.summaryModel().headerData(SummaryModel::colSpC, Qt::Horizontal).toString().isEmpty());
+}
+
+TEST_F(PresenceTest, TheLastTypeBoxStaysChecked)
+{
+    open();
+    for (std::size_t i = 1; i < checksumTypeCount; ++i) {
+        auto* box = child<QCheckBox>(("myCHType_" + std::to_string(i)).c_str());
+        if (box->isChecked())
+            box->click();
+    }
+    auto* last = child<QCheckBox>("myCHType_0");
+    ASSERT_TRUE(last->isChecked());
+    last->click();
+    EXPECT_TRUE(last->isChecked());
+    EXPECT_TRUE(aCHTypes[ecsSFV].bEnabled);
+}
+
+TEST_F(PresenceTest, TheEditorChooserTakesOnlyAProgramThatCanRun)
+{
+    open();
+    write(u("tools/editor"), "#!/bin/sh\n");
+    QFile::setPermissions(path(u("tools/editor")), QFile::permissions(path(u("tools/editor"))) | QFileDevice::ExeOwner);
+    write(u("tools/notes.txt"), "text\n");
+    auto* editor = child<QLineEdit>("edEditChecksumFileApp");
+    editor->setText(u("/old/editor"));
+    const auto choose = [this](const QString& file) {
+        clickAndAnswer(child<QPushButton>("btnSetEditChecksumFileApp"), [file](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(file);
+            dialog->done(QDialog::Accepted);
+        });
+    };
+    choose(path(u("tools/missing")));
+    EXPECT_EQ(editor->text(), u("/old/editor"));
+    choose(path(u("tools/notes.txt")));
+    EXPECT_EQ(editor->text(), u("/old/editor"));
+    choose(path(u("tools/editor")));
+    EXPECT_EQ(editor->text(), path(u("tools/editor")));
+}
+
+struct PriorityClickCase {
+    const char* name;
+    int item;
+    bool refused;
+    int shown;  // the radio checked afterwards
+};
+
+void PrintTo(const PriorityClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PriorityClickTest : public PresenceTest, public ::testing::WithParamInterface<PriorityClickCase> {};
+
+// Nice values as an unprivileged user has them: lowering is refused.
+TEST_P(PriorityClickTest, TheRadioShowsThePriorityInForceAndARefusalIsReported)
+{
+    const PriorityClickCase& c = GetParam();
+    std::map<int, int> nice;
+    m_setThreadNice = [&nice, &c](int tid, int value) {
+        if (c.refused && value < nice[tid])
+            return EACCES;
+        nice[tid] = value;
+        return 0;
+    };
+    m_getThreadNice = [&nice](int tid) { return nice[tid]; };
+    open();
+    auto* radio = child<QRadioButton>(("rgTaskPrio_" + std::to_string(c.item)).c_str());
+    const QString message = c.refused ? clickAndAnswer(radio) : (radio->click(), QString());
+    EXPECT_EQ(message.isEmpty(), !c.refused) << message.toStdString();
+    EXPECT_TRUE(child<QRadioButton>(("rgTaskPrio_" + std::to_string(c.shown)).c_str())->isChecked());
+}
+
+const PriorityClickCase kPriorityClicks[] = {
+    {"IdleIsTaken", 0, false, 0},
+    {"HighRefused", 2, true, 1},
+    {"HighTaken", 2, false, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, PriorityClickTest, ::testing::ValuesIn(kPriorityClicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenceTest, AStoredPriorityThatIsRefusedAtStartIsLogged)
+{
+    write(u("config/Zandel/zandel.ini"), "[Options]\nTaskPrio=2\n");
+    m_setThreadNice = [](int, int value) { return value < 0 ? EACCES : 0; };
+    m_getThreadNice = [](int) { return 0; };
+    open();
+    EXPECT_TRUE(child<QRadioButton>("rgTaskPrio_1")->isChecked());
+    ASSERT_FALSE(logTexts().isEmpty());
+    EXPECT_TRUE(logTexts().constLast().contains(u("high"))) << logTexts().constLast().toStdString();
+}
+
+// ---- Tray icon and window presence ----
+
+struct HideCase {
+    const char* name;
+    std::function<void(PresenceTest&, TZandelMainFrm&)> act;
+};
+
+void PrintTo(const HideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HideTest : public PresenceTest, public ::testing::WithParamInterface<HideCase> {
+protected:
+    void start(bool trayAvailable)
+    {
+        m_trayAvailable = trayAvailable;
+        write(u("tree/a.txt"), "a\n");
+        write(u("config/Zandel/zandel.ini"), "[Options]\nMinimizeToTray=1\nStartHidden=1\n");
+    }
+};
+
+const HideCase kHideCases[] = {
+    {"F9", [](PresenceTest&, TZandelMainFrm& w) { w.findChild<QAction*>(u("HideToTray1"))->trigger(); }},
+    {"MinimizeWithMinimizeToTray", [](PresenceTest&, TZandelMainFrm& w) { w.showMinimized(); }},
+    {"TrayClick", [](PresenceTest&, TZandelMainFrm& w) { w.Show3Click(); }},
+};
+
+// Without a tray host a hidden window could not be reached again: it is
+// minimized and stays in the window list.
+TEST_P(HideTest, WithoutATrayHostTheWindowIsMinimizedNeverHidden)
+{
+    start(false);
+    TZandelMainFrm& window = open();
+    GetParam().act(*this, window);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+}
+
+TEST_P(HideTest, WithATrayHostTheWindowLeavesForTheTray)
+{
+    start(true);
+    TZandelMainFrm& window = open();
+    GetParam().act(*this, window);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 2000));
+    window.Show3Click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, HideTest, ::testing::ValuesIn(kHideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenceTest, AHiddenStartIsMinimizedWithoutATrayHostAndLeftToTheTrayWithOne)
+{
+    write(u("tree/a.txt"), "a\n");
+    for (const bool tray : {false, true}) {
+        m_trayAvailable = tray;
+        TZandelMainFrm& window = open({u("-m"), path(u("tree"))}, false);
+        ASSERT_FALSE(window.bStartedVisible());
+        window.showAtStart();
+        EXPECT_EQ(window.isVisible(), !tray);
+        EXPECT_EQ(window.isMinimized(), !tray);
+    }
+}
+
+TEST_F(PresenceTest, ShowingFromTheTrayStopsThePendingAutoClose)
+{
+    TZandelMainFrm& window = open();
+    window.engine().AutoClosePending = true;
+    action("Show3")->trigger();
+    EXPECT_FALSE(window.engine().AutoClosePending);
+    ASSERT_FALSE(logTexts().isEmpty());
+    EXPECT_EQ(logTexts().constLast(), u("Program Termination Stopped By User ..."));
+}
+
+TEST_F(PresenceTest, AClickOnTheIconWhileAMessageIsOpenDoesNothing)
+{
+    m_trayAvailable = true;
+    TZandelMainFrm& window = open();
+    bool visibleDuringMessage = false;
+    answerNextDialog([&window, &visibleDuringMessage](QDialog* dialog) {
+        window.Show3Click();
+        visibleDuringMessage = window.isVisible() && !window.isMinimized();
+        clickButton(dialog, u("OK"));
+    });
+    MyMessageDlg::ask(u("A question"), mtInformation, mbOK, &window);
+    EXPECT_TRUE(visibleDuringMessage);
+}
+
+// The tray host may never say that the menu opens: the captions and the
+// enabling follow each state change by themselves.
+TEST_F(PresenceTest, TheTrayMenuFollowsTheRunStateWithoutBeingOpened)
+{
+    struct Row {
+        bool startedVisible;
+        bool running;
+        const char* exit;
+    };
+    write(u("tree/a.txt"), "a\n");
+    for (const Row& row : {Row{true, false, "Quit"}, Row{true, true, "Quit"}, Row{false, false, "Exit"},
+                           Row{false, true, "Cancel"}}) {
+        TZandelMainFrm& window = row.startedVisible ? open() : open({u("-m"), path(u("tree"))});
+        window.runState().SetRunning(row.running);
+        EXPECT_EQ(action("Exit3")->text(), u(row.exit)) << row.startedVisible << row.running;
+        EXPECT_EQ(action("miPause")->isEnabled(), row.running);
+        EXPECT_EQ(action("miPauseaftercurrentfile")->isEnabled(), row.running);
+        window.runState().SetRunning(false);
+    }
+    TZandelMainFrm& window = open();
+    window.engine().bNewBadMissing = true;
+    window.runState().SetRunning(true);
+    EXPECT_TRUE(action("miSetCurrentStateOK")->isEnabled());
+    window.runState().SetPaused(true);
+    EXPECT_FALSE(action("miPauseaftercurrentfile")->isEnabled());
+    EXPECT_TRUE(action("miPause")->isEnabled());
+    window.runState().SetPaused(false);
+    window.runState().SetRunning(false);
+    EXPECT_FALSE(action("miSetCurrentStateOK")->isEnabled());
+
+    m_trayAvailable = true;
+    EXPECT_EQ(action("Show3")->text(), u("Hide"));
+    window.HideToTray1Click();
+    EXPECT_EQ(action("Show3")->text(), u("Show"));
+}
+
+// ---- Desktop integration through the menu ----
+
+TEST_F(PresenceTest, CheckAndCreateMenuEntriesAreSwitchedOnTheirOwnAndSurviveARestart)
+{
+    open();
+    const QString addCheck = action("miCheckFolder")->text();
+    const QString addCreate = action("miCreateRegistryComplete")->text();
+    ASSERT_TRUE(child<QMenu>("Registry1")->menuAction()->isEnabled());
+    action("miCheckFolder")->trigger();
+    action("miCreateRegistryComplete")->trigger();
+    action("miCheckFolder")->trigger();
+    EXPECT_EQ(action("miCheckFolder")->text(), addCheck);
+    EXPECT_NE(action("miCreateRegistryComplete")->text(), addCreate);
+
+    action("miAddToContext")->trigger();
+    // The creation entry asks for the type: No stands for MD5.
+    answerNextDialog([](QDialog* dialog) { clickButton(dialog, u("No")); });
+    action("miAddCreateToContext")->trigger();
+
+    open();
+    EXPECT_EQ(action("miCheckFolder")->text(), addCheck);
+    EXPECT_NE(action("miCreateRegistryComplete")->text(), addCreate);
+    EXPECT_TRUE(action("miAddToContext")->text().startsWith(u("Remove")));
+    EXPECT_TRUE(action("miAddCreateToContext")->text().startsWith(u("Remove")));
+    EXPECT_TRUE(QFile::exists(path(u("home/data/kio/servicemenus/zandel-sendto-create-md5.desktop"))));
+    action("miAddToContext")->trigger();
+    EXPECT_TRUE(action("miAddToContext")->text().startsWith(u("Add")));
+    EXPECT_TRUE(action("miAddCreateToContext")->text().startsWith(u("Remove")));
+}
+
+TEST_F(PresenceTest, AFailedWriteKeepsTheCaptionAndShowsAMessage)
+{
+    // A folder stands where the service menu file goes.
+    QDir().mkpath(path(u("home/data/kio/servicemenus/zandel-check-folder.desktop")));
+    open();
+    const QString before = action("miCheckFolder")->text();
+    QString message;
+    answerNextDialog([&message](QDialog* dialog) {
+        message = dialog->findChild<QLabel*>(u("Message"))->text();
+        clickButton(dialog, u("OK"));
+    });
+    action("miCheckFolder")->trigger();
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(action("miCheckFolder")->text(), before);
+}
+
+TEST_F(PresenceTest, ATypeBoxMakesTheProgramTheDefaultAndShowsItAfterARestart)
+{
+    write(u("home/config/mimeapps.list"), "# mine\n[Default Applications]\ntext/x-zandel-md5=other.desktop\n");
+    open();
+    child<QCheckBox>("cbReggedType_0")->click();
+    open();
+    EXPECT_TRUE(child<QCheckBox>("cbReggedType_0")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("cbReggedType_2")->isChecked());
+    child<QCheckBox>("cbReggedType_0")->click();
+    QFile list(path(u("home/config/mimeapps.list")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), QByteArray("# mine\n[Default Applications]\ntext/x-zandel-md5=other.desktop\n"));
+}
+
+// ---- Sleep guard ----
+
+class RecordingGuard : public TSystemCritical {
+protected:
+    void ApplyExecutionState(bool) override {}
+};
+
+// Only a run holds the lock; unchecking during a run releases it at once.
+TEST(SleepGuardSwitchTest, TheBoxActsAtOnceButOnlyWhileARunIsActive)
+{
+    RunRig rig;
+    RecordingGuard guard;
+    auto* box = new QCheckBox(&rig.window);
+    rig.runState.setSleepGuard(&guard);
+    rig.runState.setPreventSleepSwitch(box);
+    box->setChecked(true);
+    EXPECT_FALSE(guard.IsCritical());
+    rig.runState.SetRunning(true);
+    EXPECT_TRUE(guard.IsCritical());
+    box->setChecked(false);
+    EXPECT_FALSE(guard.IsCritical());
+    box->setChecked(true);
+    EXPECT_TRUE(guard.IsCritical());
+    rig.runState.SetRunning(false);
+    EXPECT_FALSE(guard.IsCritical());
+}
+
+// ---- Window placement ----
+
+struct PlacementCase {
+    const char* name;
+    QRect form;
+    QList<QRect> screens;
+    QPoint expected;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const PlacementCase kPlacements[] = {
+    {"Inside", QRect(100, 100, 400, 300), {QRect(0, 0, 1920, 1080)}, QPoint(100, 100)},
+    {"TwentySixInsideTheRightEdge", QRect(1894, 100, 400, 300), {QRect(0, 0, 1920, 1080)}, QPoint(1894, 100)},
+    {"TwentyFiveInsideTheRightEdge", QRect(1895, 100, 400, 300), {QRect(0, 0, 1920, 1080)}, QPoint(1520, 100)},
+    {"BelowTheBottom", QRect(100, 2000, 400, 300), {QRect(0, 0, 1920, 1080)}, QPoint(100, 780)},
+    {"AboveAndLeft", QRect(-500, -40, 400, 300), {QRect(0, 0, 1920, 1080)}, QPoint(0, 0)},
+    {"DetachedMonitorOnTheRight", QRect(2500, 100, 400, 300), {QRect(0, 0, 1920, 1080)}, QPoint(1520, 100)},
+    {"SecondScreenLeftOfThePrimary", QRect(-1500, 100, 400, 300), {QRect(0, 0, 1920, 1080), QRect(-1600, 0, 1600, 900)},
+     QPoint(-1500, 100)},
+    {"GapBelowTheSmallerScreen", QRect(-1500, 950, 400, 300), {QRect(0, 0, 1920, 1080), QRect(-1600, 0, 1600, 900)},
+     QPoint(0, 0)},
+};
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, AWindowIsPutWhereItCanBeReached)
+{
+    const QRect placed = keepFormOnScreenRect(GetParam().form, GetParam().screens);
+    EXPECT_EQ(placed.topLeft(), GetParam().expected);
+    EXPECT_EQ(placed.size(), GetParam().form.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest, ::testing::ValuesIn(kPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlacementTest, ADialogIsCentredOverItsOwnerAndKeptInTheWorkArea)
+{
+    const QRect work(0, 0, 1000, 800);
+    EXPECT_EQ(centerFormOverFormRect(QRect(100, 100, 401, 301), QRect(0, 0, 100, 50), work).topLeft(), QPoint(250, 225));
+    EXPECT_EQ(centerFormOverFormRect(QRect(900, 700, 200, 200), QRect(0, 0, 300, 300), work).topLeft(), QPoint(700, 500));
+    EXPECT_EQ(centerFormOverFormRect(QRect(-300, -300, 100, 100), QRect(0, 0, 300, 300), work).topLeft(), QPoint(0, 0));
+}
+
+}  // namespace
