@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +108,26 @@ QString CheckEngine::badFileRefusal(const QString& path, const std::optional<Fil
     // Last, so that as little time as possible passes before the action.
     if (!hashed || !(*hashed == FileStamp::of(st)))
         return QStringLiteral("Left Corrupt File As It Is, Since It Changed During The Check: %1").arg(path);
+    return QString();
+}
+
+QString CheckEngine::badFileCommandRefusal(const QString& path) const
+{
+    const auto compared = m_comparedBad.constFind(path);
+    const std::size_t used = std::min(static_cast<std::size_t>(std::max(RunResults.iaFileLen, 0)),
+                                      RunResults.Content.size());
+    const bool listedBad = std::any_of(RunResults.Content.cbegin(), RunResults.Content.cbegin() + used,
+                                       [&path](const tFREntry& e) { return e.sBadFilenames.contains(path); });
+    if (compared == m_comparedBad.cend() || !listedBad)
+        return QStringLiteral("Left Corrupt File As It Is, Since No Check Of This Session Found It Bad: %1").arg(path);
+    struct stat st {};
+    if (::lstat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Is No Regular File: %1").arg(path);
+    if (!isInsideFolderTree(path, compared->first))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: %1")
+            .arg(path);
+    if (!(compared->second == FileStamp::of(st)))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Changed After The Check: %1").arg(path);
     return QString();
 }
 

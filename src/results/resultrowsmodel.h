@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // The row storage that the summary list and the bad-and-missing list share:
 // a list of rows, each a caption (column 0) and Row::subItemCount sub-items
 // (column k is sub-item k - 1).
@@ -26,6 +28,14 @@ public:
     {
         this->beginResetModel();
         m_rows.clear();
+        this->endResetModel();
+    }
+
+    // Replaces every row at once, as loading a saved list does.
+    void setRows(QList<Row> rows)
+    {
+        this->beginResetModel();
+        m_rows = std::move(rows);
         this->endResetModel();
     }
 

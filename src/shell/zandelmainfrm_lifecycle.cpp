@@ -1,5 +1,6 @@
 #include "zandelmainfrm.h"
 
+#include "badfilecommands.h"
 #include "badmissingmodel.h"
 #include "badmissingview.h"
 #include "checkengine.h"
@@ -60,6 +61,8 @@ TZandelMainFrm::TZandelMainFrm(StartParameters start, QWidget* parent)
     setupLogMenu();
     setupSummaryMenu();
     setupBadMissingMenu();
+    setupResultFileCommands();
+    setupClipboardCommands();
 
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escape->setObjectName(QStringLiteral("FormShortCutEscape"));
@@ -293,6 +296,10 @@ void TZandelMainFrm::FormClose()
 
 void TZandelMainFrm::FormShortCutEscape()
 {
+    if (m_resultCommandActive) {
+        m_engine->bAbort = true;
+        return;
+    }
     if (m_engine->autoCloseCountingDown() || m_engine->Running()) {
         m_engine->escapePressed();
         return;
