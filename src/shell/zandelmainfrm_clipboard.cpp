@@ -11,6 +11,7 @@
 #include "runvalues.h"
 #include "summarymodel.h"
 #include "summaryview.h"
+#include "viewselection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,17 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-QList<int> selectionOf(const QAbstractItemView* view)
-{
-    QList<int> rows;
-    if (view->selectionModel()) {
-        for (const QModelIndex& index : view->selectionModel()->selectedRows())
-            rows.append(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 void putOnClipboard(const QString& text)
 {

@@ -17,6 +17,7 @@
 #include "savedlists.h"
 #include "summarymodel.h"
 #include "summaryview.h"
+#include "viewselection.h"
 
 #include <QAction>
 #include <QDBusConnection>
@@ -36,18 +37,6 @@ const QString kProductName = QStringLiteral("Zandel");
 const QString kSummaryFilter = QStringLiteral("Zandel SFV-Summaryfiles (*.zdl)");
 const QString kBadMissingFilter = QStringLiteral("Zandel BMF-Summaryfiles (*.vqx)");
 const QString kSelectTarget = QStringLiteral("Select Targetfolder ...");
-
-// The model rows of the view's selection, top to bottom.
-QList<int> selectionOf(const QAbstractItemView* view)
-{
-    QList<int> rows;
-    if (view->selectionModel()) {
-        for (const QModelIndex& index : view->selectionModel()->selectedRows())
-            rows.append(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 // The six parents of the target history: their list, the settings prefix
 // of their stored target, and what their entries do.

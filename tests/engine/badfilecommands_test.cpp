@@ -25,11 +25,6 @@ struct GuardCase {
     bool goes;
 };
 
-void PrintTo(const GuardCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 const GuardCase kGuards[] = {
     {"RealBadFile", "rel/a.bin", true},
     {"EntryLeavingTheTree", "outside/x.bin", false},
@@ -84,8 +79,9 @@ protected:
                       c.goes)
                 << c.name;
             EXPECT_EQ(tree.exists(QString::fromLatin1(c.rel)), !c.goes) << c.name;
-            if (c.goes)
+            if (c.goes) {
                 EXPECT_TRUE(QFileInfo::exists(trash.trashInfo(name))) << c.name;
+            }
         }
         EXPECT_EQ(tree.read(QStringLiteral("rel/good.bin")), kGoodContent);
         EXPECT_EQ(tree.read(QStringLiteral("outside/y.bin")), kBad);

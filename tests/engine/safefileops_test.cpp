@@ -158,11 +158,13 @@ TEST_P(FolderTransferTest, MovesOrCopiesWholeOrNotAtAll)
     }
     EXPECT_EQ(treeOf(target), sourceBefore);
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/emptyfolder")).isDir());
-    if (c.prep == Prep::LinkToEtc)
+    if (c.prep == Prep::LinkToEtc) {
         EXPECT_EQ(QFileInfo(target + QStringLiteral("/etc")).symLinkTarget(), QStringLiteral("/etc"));
+    }
     EXPECT_EQ(QFileInfo::exists(source), c.op == Op::Copy);
-    if (c.op == Op::Copy)
+    if (c.op == Op::Copy) {
         EXPECT_EQ(treeOf(source), sourceBefore);
+    }
     EXPECT_EQ(leftovers(QFileInfo(target).path()), QStringList{QFileInfo(target).fileName()});
 }
 
@@ -284,6 +286,7 @@ TEST(ProtectedFolderTest, RefusesRootHomeAndTheirAncestors)
     ScopedTrashHome home;
     TestTree tree;
     tree.mkdir(QStringLiteral("data/rel"));
+    QDir().mkpath(home.dataHome());
     ASSERT_TRUE(tree.symlink(home.home(), QStringLiteral("homelink")));
     EXPECT_TRUE(isProtectedFolder(QStringLiteral("/")));
     EXPECT_TRUE(isProtectedFolder(home.home()));

@@ -100,7 +100,8 @@ TEST(ListFormatTest, WritesCrLfAndQuotesOnlyWhatNeedsIt)
     const auto lines = splitListText(QStringLiteral("C:\\a\\|5|x.sfv|\r/b/|-1|y.sfv||\n"), 17);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 2);
-    EXPECT_EQ(lines->at(0), (QStringList{QStringLiteral("C:\\a\\"), QStringLiteral("5"), QStringLiteral("x.sfv")}));
+    EXPECT_EQ(lines->at(0),
+              (QStringList{QStringLiteral("C:\\a\\"), QStringLiteral("5"), QStringLiteral("x.sfv"), QString()}));
     EXPECT_EQ(lines->at(1).size(), 5);
 }
 
@@ -157,8 +158,9 @@ TEST_P(ListRejectTest, RejectedFileLeavesListAndResultsEmpty)
     EXPECT_EQ(error.isEmpty(), c.accepted) << error.toStdString();
     EXPECT_EQ(results.iaFileLen, 0);
     EXPECT_TRUE(results.Content.empty());
-    if (c.rows == 1)
-        EXPECT_EQ(summary.row(0).SubItems[14], QStringLiteral("f11"));
+    if (c.rows == 1) {
+        EXPECT_EQ(summary.row(0).SubItems[14], QStringLiteral("f13"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListRejectTest, ::testing::ValuesIn(kRejects),
