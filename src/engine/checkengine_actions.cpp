@@ -22,18 +22,6 @@
 
 namespace {
 
-QString folderPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString withoutTrailingSlash(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 // Whether path, which need not exist yet, stays inside the folder tree
 // with the canonical root canonicalRoot: lexically below folder, and its
 // nearest existing ancestor, links resolved, is the root or inside it.
@@ -179,7 +167,7 @@ void CheckEngine::fileCountWarning(tFREntry& entry)
 {
     if (!m_options.cbWarningFileCountDifferent || (tsChoseFilesCheckList && !tsChoseFilesCheckList->isEmpty()))
         return;
-    const int n = GetFileCount(folderPart(entry.sSFVFilename), entry.eType);
+    const int n = GetFileCount(folderOfPath(entry.sSFVFilename), entry.eType);
     if (entry.iGesamt - entry.iMissingFiles >= n)
         return;
     const QString text =
@@ -200,7 +188,7 @@ QString CheckEngine::fGetFolderName(int _idx) const
     QString name = m_options.edFolderOKCreation;
     name.replace(QStringLiteral("%M"), QString::number(entry.iBytesGood / 1024 / 1024), Qt::CaseInsensitive);
     name.replace(QStringLiteral("%F"), QString::number(entry.iOKFiles), Qt::CaseInsensitive);
-    return folderPart(entry.sSFVFilename) + name;
+    return folderOfPath(entry.sSFVFilename) + name;
 }
 
 bool CheckEngine::listedInThisRun(const QString& path) const
@@ -219,11 +207,11 @@ void CheckEngine::createOKMarker(const tFREntry& entry)
     if (!m_options.cbFolderOKCreation || m_options.edFolderOKCreation.isEmpty() || entry.iOKFiles <= 0
         || entry.iBadFiles + entry.iMissingFiles + entry.iSkippedFiles != 0)
         return;
-    const QString folder = folderPart(entry.sSFVFilename);
+    const QString folder = folderOfPath(entry.sSFVFilename);
     const QString marker = fGetFolderName(CurrentResultIndex);
     if (marker == folder || QDir::cleanPath(marker) == QDir::cleanPath(folder))
         return;
-    const QString target = withoutTrailingSlash(marker);
+    const QString target = trimTrailingSlashes(marker);
     if (!markerInsideTree(target, folder, m_facts.canonicalRoot)) {
         memo(QStringLiteral("The OK Marker %1 Was Not Made, Since It Would Lie Outside The Folder Of The Checksum File!")
                  .arg(marker),
@@ -286,7 +274,7 @@ void CheckEngine::DeleteBadMissingFolder(int idx, const QString& sFolder)
     if (!byBad && !byMissing)
         return;
 
-    const QString folder = withoutTrailingSlash(sFolder);
+    const QString folder = trimTrailingSlashes(sFolder);
     if (pathKind(folder) == PathKind::Missing) {
         memo(QStringLiteral("Directory To Be Deleted Could Not Be Found: %1!").arg(sFolder), sFolder, eliError);
         return;

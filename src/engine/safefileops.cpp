@@ -19,6 +19,18 @@
 #include <string>
 #include <vector>
 
+QString folderOfPath(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString trimTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
 QString canonicalFolder(const QString& folder)
 {
     char* resolved = ::realpath(nativePath(folder).c_str(), nullptr);

@@ -10,6 +10,11 @@
 // what lies inside the folder tree its checksum file governs, and never
 // replace an existing file.
 
+// The folder part of path with its trailing "/"; empty without a "/".
+QString folderOfPath(const QString& path);
+// path without trailing "/" ("/" itself stays).
+QString trimTrailingSlashes(QString path);
+
 // The canonical form of an existing folder, without a trailing "/"; empty
 // when it does not exist.
 QString canonicalFolder(const QString& folder);

@@ -23,18 +23,6 @@ namespace {
 const QString kContinue = QStringLiteral("Continue?");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString folderPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString withoutTrailingSlash(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 QString counter(int j, int n)
 {
     return u'(' + QString::number(j) + u'/' + QString::number(n) + QStringLiteral(") ");
@@ -91,7 +79,7 @@ QString BadFileCommands::ParentFolderOf(const QString& path)
     QString p = path;
     if (p.endsWith(u'/'))
         p.chop(1);
-    return folderPart(p);
+    return folderOfPath(p);
 }
 
 QString BadFileCommands::withFolderList(const QString& question, const QStringList& folders)
@@ -162,12 +150,8 @@ void BadFileCommands::pumBMFDeleteFileClick(const QList<int>& selectedRows)
     }
 }
 
-void BadFileCommands::pumDeleteAllFilesClick()
+void BadFileCommands::forEachBadFile(const std::function<void(tFREntry&, const QString&, const QString&)>& act)
 {
-    if (ask(QStringLiteral("This Will Delete All Corrupt Files.") + u' ' + kContinue, mtConfirmation,
-            mbOK | mbCancel)
-        != mrOk)
-        return;
     for (std::size_t i = 0; i < usedEntries(); ++i) {
         const QStringList bad = RunResults.Content[i].sBadFilenames;
         const int n = static_cast<int>(bad.size());
@@ -184,22 +168,37 @@ void BadFileCommands::pumDeleteAllFilesClick()
                 memo(counter(j, n) + refusal, path, eliWarning);
                 continue;
             }
-            errno = 0;
-            if (RecycleBinDelete(path, false)) {
-                memo(counter(j, n) + QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), path,
-                     eliWarning);
-                RunResults.Content[i].iErr = ewiWarning;
-                const int row = m_badMissing.FindListItemByColumn(path, 0);
-                if (row >= 0)
-                    m_badMissing.removeRows(row, 1);
-            } else {
-                const int error = errno;
-                memo(counter(j, n) + QStringLiteral("Could Not Delete Requested File: %1").arg(path)
-                         + QStringLiteral(" (") + errorText(error) + u')',
-                     path, eliFileBad);
-            }
+            act(RunResults.Content[i], path, counter(j, n));
         }
     }
+}
+
+void BadFileCommands::forgetRow(const QString& path)
+{
+    const int row = m_badMissing.FindListItemByColumn(path, 0);
+    if (row >= 0)
+        m_badMissing.removeRows(row, 1);
+}
+
+void BadFileCommands::pumDeleteAllFilesClick()
+{
+    if (ask(QStringLiteral("This Will Delete All Corrupt Files.") + u' ' + kContinue, mtConfirmation,
+            mbOK | mbCancel)
+        != mrOk)
+        return;
+    forEachBadFile([this](tFREntry& entry, const QString& path, const QString& number) {
+        errno = 0;
+        if (RecycleBinDelete(path, false)) {
+            memo(number + QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), path, eliWarning);
+            entry.iErr = ewiWarning;
+            forgetRow(path);
+        } else {
+            const int error = errno;
+            memo(number + QStringLiteral("Could Not Delete Requested File: %1").arg(path) + QStringLiteral(" (")
+                     + errorText(error) + u')',
+                 path, eliFileBad);
+        }
+    });
 }
 
 void BadFileCommands::moveAllBadFiles(const QString& targetFolder)
@@ -207,48 +206,30 @@ void BadFileCommands::moveAllBadFiles(const QString& targetFolder)
     QString target = targetFolder;
     if (!target.endsWith(u'/'))
         target += u'/';
-    for (std::size_t i = 0; i < usedEntries(); ++i) {
-        const QStringList bad = RunResults.Content[i].sBadFilenames;
-        const int n = static_cast<int>(bad.size());
-        for (int j = 1; j <= n; ++j) {
-            const QString& path = bad.at(j - 1);
-            if (path.isEmpty())
-                continue;
-            if (pathKind(path) == PathKind::Missing) {
-                memo(counter(j, n) + QStringLiteral("Corrupt File Not Found: %1!").arg(path), path, eliFileMissing);
-                continue;
-            }
-            const QString refusal = m_engine.badFileCommandRefusal(path);
-            if (!refusal.isEmpty()) {
-                memo(counter(j, n) + refusal, path, eliWarning);
-                continue;
-            }
-            // /data/Film/a.r01 goes to <target>/Film/a.r01; a file in "/" to <target>/a.r01.
-            const QString folder = folderPart(path);
-            const QString ownFolder = folder.mid(ParentFolderOf(folder).size());
-            const QString destination = target + ownFolder + path.mid(folder.size());
-            int error = QDir().mkpath(folderPart(destination)) ? 0 : EACCES;
-            if (error == 0)
-                error = moveFileNoReplace(path, destination);
-            if (error == 0) {
-                memo(counter(j, n) + QStringLiteral("Successfully moved corrupt file: %1 to %2").arg(path, destination),
-                     path, eliWarning);
-                RunResults.Content[i].iErr = ewiWarning;
-                const int row = m_badMissing.FindListItemByColumn(path, 0);
-                if (row >= 0)
-                    m_badMissing.removeRows(row, 1);
-            } else {
-                memo(counter(j, n) + QStringLiteral("Could not move requested File: %1 to %2").arg(path, destination)
-                         + QStringLiteral(" (") + errorText(error) + u')',
-                     path, eliFileBad);
-            }
+    forEachBadFile([this, &target](tFREntry& entry, const QString& path, const QString& number) {
+        // /data/Film/a.r01 goes to <target>/Film/a.r01; a file in "/" to <target>/a.r01.
+        const QString folder = folderOfPath(path);
+        const QString ownFolder = folder.mid(ParentFolderOf(folder).size());
+        const QString destination = target + ownFolder + path.mid(folder.size());
+        int error = QDir().mkpath(folderOfPath(destination)) ? 0 : EACCES;
+        if (error == 0)
+            error = moveFileNoReplace(path, destination);
+        if (error == 0) {
+            memo(number + QStringLiteral("Successfully moved corrupt file: %1 to %2").arg(path, destination), path,
+                 eliWarning);
+            entry.iErr = ewiWarning;
+            forgetRow(path);
+        } else {
+            memo(number + QStringLiteral("Could not move requested File: %1 to %2").arg(path, destination)
+                     + QStringLiteral(" (") + errorText(error) + u')',
+                 path, eliFileBad);
         }
-    }
+    });
 }
 
 QString BadFileCommands::findRenameCandidate(const QString& expected)
 {
-    const QString folder = folderPart(expected);
+    const QString folder = folderOfPath(expected);
     const QString name = expected.mid(folder.size());
     if (folder.isEmpty() || name.isEmpty())
         return QString();
@@ -259,7 +240,7 @@ QString BadFileCommands::findRenameCandidate(const QString& expected)
     // The folder's regular files, for the exact look-up and the unique
     // match that ignores letter case.
     QStringList files;
-    const std::string native = nativePath(withoutTrailingSlash(folder));
+    const std::string native = nativePath(trimTrailingSlashes(folder));
     if (DIR* dir = ::opendir(native.c_str())) {
         while (const dirent* d = ::readdir(dir)) {
             const QString entry = pathFromNative(d->d_name);
@@ -320,7 +301,7 @@ void BadFileCommands::pumBMFTryToFindAndRenameMissingFilesClick(const QList<int>
         if (pathKind(expected) != PathKind::Missing)
             continue;
         // Only inside the folder tree of the row's checksum file.
-        if (!isInsideFolderTree(expected, canonicalFolder(folderPart(checksumFiles.at(k)))))
+        if (!isInsideFolderTree(expected, canonicalFolder(folderOfPath(checksumFiles.at(k)))))
             continue;
         const QString candidate = findRenameCandidate(expected);
         if (candidate.isEmpty())
@@ -365,13 +346,13 @@ void BadFileCommands::pumBMFTryToFindAndRenameMissingFilesClick(const QList<int>
 
 QString BadFileCommands::folderRefusal(const QString& folder, const QString& checksumFile) const
 {
-    const QString bare = withoutTrailingSlash(folder);
+    const QString bare = trimTrailingSlashes(folder);
     if (pathKind(bare) != PathKind::Folder)
         return QStringLiteral("Left Folder As It Is, Since It Is No Real Folder: %1").arg(folder);
     if (isProtectedFolder(bare))
         return QStringLiteral("Left Folder As It Is, Since It Holds The Home Folder, The Settings Or The Trash: %1")
             .arg(folder);
-    const QString root = canonicalFolder(folderPart(checksumFile));
+    const QString root = canonicalFolder(folderOfPath(checksumFile));
     if (root.isEmpty() || !liesInOrBelow(canonicalFolder(bare), root))
         return QStringLiteral("Left Folder As It Is, Since It Is Not The Folder Of The Checksum File: %1").arg(folder);
     return QString();
@@ -382,8 +363,8 @@ void BadFileCommands::pumBMFDeleteFolderClick(int row)
     if (row < 0 || row >= m_badMissing.rowCount())
         return;
     const QString path = m_badMissing.row(row).Caption;
-    const QString folder = folderPart(path);
-    if (pathKind(withoutTrailingSlash(folder)) == PathKind::Missing) {
+    const QString folder = folderOfPath(path);
+    if (pathKind(trimTrailingSlashes(folder)) == PathKind::Missing) {
         ask(QStringLiteral("Directory To Be Deleted Could Not Be Found: %1!").arg(kCrLf + kCrLf + folder), mtError,
             mbOK);
         return;
@@ -436,7 +417,7 @@ void BadFileCommands::deleteSummaryFolders(const QList<int>& rows, bool onlyFail
         return;
     for (qsizetype k = keys.size() - 1; k >= 0; --k) {
         const QString& folder = folders.at(k);
-        if (pathKind(withoutTrailingSlash(folder)) == PathKind::Missing)
+        if (pathKind(trimTrailingSlashes(folder)) == PathKind::Missing)
             continue;
         const QString refusal = folderRefusal(folder, keys.at(k));
         if (!refusal.isEmpty()) {

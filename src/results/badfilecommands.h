@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BadMissingModel;
 class CheckEngine;
 class ResultRowWriter;
 class RunHost;
 class SummaryModel;
+struct tFREntry;
 
 // The commands of the result lists that delete, move or rename the files
 // and folders behind the rows. Rows may come from a saved list, which is
@@ -54,6 +57,11 @@ public:
 private:
     int ask(const QString& text, int type, unsigned buttons);
     void memo(const QString& text, const QString& path, int image);
+    // Runs act on every bad file of the results that may be acted on, with
+    // its entry and its "(j/n) " counter; logs the others.
+    void forEachBadFile(const std::function<void(tFREntry&, const QString&, const QString&)>& act);
+    // Removes the bad-and-missing row of path, when there is one.
+    void forgetRow(const QString& path);
     // Removes the first occurrence of path from the bad files of the results.
     static void forgetBadFile(const QString& path);
     // Why the folder of a checksum file checked here must stay; empty when

@@ -10,21 +10,9 @@
 
 namespace {
 
-QString folderPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString withoutTrailingSlash(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 QString ownName(const QString& folder)
 {
-    const QString bare = withoutTrailingSlash(folder);
+    const QString bare = trimTrailingSlashes(folder);
     return bare.mid(bare.lastIndexOf(u'/') + 1);
 }
 
@@ -69,9 +57,9 @@ QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& sum
     const auto collect = [&](bool bad) {
         for (std::size_t i = 0; i < used; ++i) {
             const tFREntry& entry = results.Content[i];
-            const QString root = canonicalFolder(folderPart(entry.sSFVFilename));
+            const QString root = canonicalFolder(folderOfPath(entry.sSFVFilename));
             for (const QString& path : bad ? entry.sBadFilenames : entry.sMissingFilenames) {
-                const QString folder = folderPart(path);
+                const QString folder = folderOfPath(path);
                 if (folder.isEmpty() || folders.contains(folder, Qt::CaseInsensitive))
                     continue;
                 // A path of the results never takes a folder outside its tree.
@@ -145,7 +133,7 @@ bool moveFoldersInto(const QStringList& folders, const QString& target, bool bCo
             return cancelled();
         const QString& folder = folders.at(i - 1);
         const QString counter = u'(' + QString::number(i) + u'/' + QString::number(n) + QStringLiteral(") ");
-        const QString source = withoutTrailingSlash(folder);
+        const QString source = trimTrailingSlashes(folder);
         const QString name = ownName(folder);
         if (isMultiDiscFolder(name)) {
             memo(counter + QStringLiteral("Skipping Requested Folder %1, Seems To Be A Part Of Multiple-CD Subdirs ...")

@@ -174,6 +174,7 @@ void TZandelMainFrm::FormCreate()
     setWindowTitle(m_sAppTitle);
     DynCheckBoxCaptions();
     readListOptionSettings();
+    ReloadHistory();
     gbLanguages->setVisible(false);
     Language1->menuAction()->setEnabled(false);
     LoadColumnsOrder(ListViewSFV, QStringLiteral("ListViewSFV"));

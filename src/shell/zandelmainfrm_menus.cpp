@@ -7,6 +7,7 @@
 #include "progresslogmodel.h"
 #include "progresslogview.h"
 #include "resourcestrings.h"
+#include "rowwriters.h"
 #include "runstatecontroller.h"
 #include "runvalues.h"
 #include "summarymodel.h"

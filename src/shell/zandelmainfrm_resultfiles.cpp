@@ -113,27 +113,55 @@ void TZandelMainFrm::setupResultFileCommands()
                 CheckMoveLocs(sub);
         });
     }
-    ReloadHistory();
 }
 
 // ---- Saved lists ----
 
+namespace {
+
+// The list file the user chooses for a save (with the question before an
+// existing file is replaced) or a load; empty when there is none.
+QString chooseListFile(QWidget* parent, bool& dialogOpen, bool save, const QString& startDir, const QString& extension,
+                       const QString& filter)
+{
+    const QString start = startDir.isEmpty() ? QDir::homePath() : startDir;
+    dialogOpen = true;
+    const QString fileName =
+        save ? QFileDialog::getSaveFileName(
+                   parent, resourceString(QStringLiteral("sSaveSummarylist")).remove(u'&'),
+                   QDir(start).filePath(kProductName + u'.' + RandomFileStr(8) + u'.' + extension), filter, nullptr,
+                   QFileDialog::DontConfirmOverwrite)
+             : QFileDialog::getOpenFileName(parent, resourceString(QStringLiteral("sLoadSummarylist")).remove(u'&'),
+                                            start, filter);
+    dialogOpen = false;
+    if (fileName.isEmpty())
+        return QString();
+    if (!save)
+        return QFileInfo::exists(fileName) ? fileName : QString();
+    if (QFileInfo::exists(fileName)
+        && MyMessageDlg::ask(resourceString(QStringLiteral("sOverwriteFile")), mtWarning, mbYes | mbCancel, parent)
+               != mrYes)
+        return QString();
+    return fileName;
+}
+
+void reportLoad(QWidget* parent, int count, const QString& error, const QString& extension)
+{
+    if (!error.isEmpty())
+        MyMessageDlg::ask(QStringLiteral("Not A Proper *.%1 File: Rejected!").arg(extension) + QStringLiteral("\n\n")
+                              + error,
+                          mtError, mbOK, parent);
+    MyMessageDlg::ask(QStringLiteral("%1 Item(s) Have Been Imported.").arg(count), mtInformation, mbOK, parent);
+}
+
+}  // namespace
+
 void TZandelMainFrm::pumSFVSaveListClick()
 {
-    const QString start = m_engine->sStartDir.isEmpty() ? QDir::homePath() : m_engine->sStartDir;
-    bCommonDialogOpen = true;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, resourceString(QStringLiteral("sSaveSummarylist")).remove(u'&'),
-        QDir(start).filePath(kProductName + u'.' + RandomFileStr(8) + QStringLiteral(".zdl")), kSummaryFilter, nullptr,
-        QFileDialog::DontConfirmOverwrite);
-    bCommonDialogOpen = false;
-    if (fileName.isEmpty())
-        return;
-    if (QFileInfo::exists(fileName)
-        && MyMessageDlg::ask(resourceString(QStringLiteral("sOverwriteFile")), mtWarning, mbYes | mbCancel, this) != mrYes)
-        return;
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_engine->sStartDir,
+                                            QStringLiteral("zdl"), kSummaryFilter);
     QString error;
-    if (!SaveListviewItems(fileName, *m_summaryModel, RunResults, &error))
+    if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_summaryModel, RunResults, &error))
         MyMessageDlg::ask(error, mtError, mbOK, this);
 }
 
@@ -143,20 +171,10 @@ void TZandelMainFrm::pumBMFSaveListClick()
         return;
     if (selectionOf(ListViewBMF).isEmpty())
         ListViewBMF->selectAll();
-    const QString start = m_engine->sStartDir.isEmpty() ? QDir::homePath() : m_engine->sStartDir;
-    bCommonDialogOpen = true;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, resourceString(QStringLiteral("sSaveSummarylist")).remove(u'&'),
-        QDir(start).filePath(kProductName + u'.' + RandomFileStr(8) + QStringLiteral(".vqx")), kBadMissingFilter,
-        nullptr, QFileDialog::DontConfirmOverwrite);
-    bCommonDialogOpen = false;
-    if (fileName.isEmpty())
-        return;
-    if (QFileInfo::exists(fileName)
-        && MyMessageDlg::ask(resourceString(QStringLiteral("sOverwriteFile")), mtWarning, mbYes | mbCancel, this) != mrYes)
-        return;
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_engine->sStartDir,
+                                            QStringLiteral("vqx"), kBadMissingFilter);
     QString error;
-    if (!SaveListviewItems(fileName, *m_badMissingModel, &error))
+    if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_badMissingModel, &error))
         MyMessageDlg::ask(error, mtError, mbOK, this);
 }
 
@@ -164,18 +182,12 @@ void TZandelMainFrm::pumSFVLoadListClick()
 {
     if (m_engine->Running())
         return;
-    bCommonDialogOpen = true;
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, resourceString(QStringLiteral("sLoadSummarylist")).remove(u'&'), m_engine->sStartDir, kSummaryFilter);
-    bCommonDialogOpen = false;
-    if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_engine->sStartDir,
+                                            QStringLiteral("zdl"), kSummaryFilter);
+    if (!fileName.isEmpty()) {
         QString error;
         const int count = LoadListviewItems(fileName, *m_summaryModel, RunResults, &error);
-        if (!error.isEmpty())
-            MyMessageDlg::ask(QStringLiteral("Not A Proper *.%1 File: Rejected!").arg(QStringLiteral("zdl"))
-                                  + QStringLiteral("\n\n") + error,
-                              mtError, mbOK, this);
-        MyMessageDlg::ask(QStringLiteral("%1 Item(s) Have Been Imported.").arg(count), mtInformation, mbOK, this);
+        reportLoad(this, count, error, QStringLiteral("zdl"));
     }
     SummaryFolderList.clear();
     EnableDisableSFVSummaryButtons();
@@ -186,18 +198,12 @@ void TZandelMainFrm::pumBMFLoadListClick()
 {
     if (m_engine->Running())
         return;
-    bCommonDialogOpen = true;
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, resourceString(QStringLiteral("sLoadSummarylist")).remove(u'&'), m_engine->sStartDir, kBadMissingFilter);
-    bCommonDialogOpen = false;
-    if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_engine->sStartDir,
+                                            QStringLiteral("vqx"), kBadMissingFilter);
+    if (!fileName.isEmpty()) {
         QString error;
         const int count = LoadListviewItems(fileName, *m_badMissingModel, RunResults, &error);
-        if (!error.isEmpty())
-            MyMessageDlg::ask(QStringLiteral("Not A Proper *.%1 File: Rejected!").arg(QStringLiteral("vqx"))
-                                  + QStringLiteral("\n\n") + error,
-                              mtError, mbOK, this);
-        MyMessageDlg::ask(QStringLiteral("%1 Item(s) Have Been Imported.").arg(count), mtInformation, mbOK, this);
+        reportLoad(this, count, error, QStringLiteral("vqx"));
     }
     EnableDisableBadFilesButtons();
     ListViewResize(ListViewBMF);
@@ -283,7 +289,7 @@ void TZandelMainFrm::PropertiesDialog(const QString& Filename)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
     call << QStringList{QUrl::fromLocalFile(Filename).toString()} << QString();
-    QDBusConnection::sessionBus().asyncCall(call);
+    QDBusConnection::sessionBus().send(call);
 }
 
 void TZandelMainFrm::pumBMFFilePropertiesClick()

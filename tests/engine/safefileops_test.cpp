@@ -44,7 +44,9 @@ QMap<QString, QByteArray> treeOf(const QString& folder)
         const QFileInfo info(it.next());
         const QString relative = info.filePath().mid(folder.size());
         QFile file(info.filePath());
-        files.insert(relative, info.isSymLink() ? QFile::encodeName(info.symLinkTarget())
+        // A FIFO is never opened: nothing would write to it.
+        files.insert(relative, info.isSymLink()                                     ? QFile::encodeName(info.symLinkTarget())
+                               : !info.isFile()                                    ? QByteArray("<special>")
                                : file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
     }
     return files;

@@ -107,7 +107,7 @@ protected:
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         files->selectFile(file);
-        files->accept();
+        dialog->accept();
     }
 
     static QString messageOf(QDialog* dialog)
@@ -181,7 +181,7 @@ TEST_F(ResultFilesTest, ExportToFileNeverReplacesTheChecksumFile)
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
         proposed = files->selectedFiles().value(0);
-        files->accept();
+        dialog->accept();
     });
     item("pumExportchecksumfilescontentToFile")->trigger();
     EXPECT_EQ(proposed, path(QStringLiteral("rel/rel.export.sfv")));
