@@ -147,12 +147,13 @@ TEST_F(ResultFilesTest, SavedSummaryComesBackWithItsFailuresForARecheck)
     EXPECT_EQ(m_window->summaryModel().resultEntryIndex(0, RunResults), 0);
 }
 
-// A save that fails keeps the older file as it was and says so.
-TEST_F(ResultFilesTest, FailedSaveShowsAnErrorAndKeepsTheOldList)
+// A save that fails says why in a message dialog (the folder cases are in
+// the engine tests; here the name leads into a folder that does not exist).
+TEST_F(ResultFilesTest, FailedSaveShowsAnError)
 {
     open();
     checkBadTree();
-    QDir().mkpath(path(QStringLiteral("taken.zdl")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere/list.zdl")), path(QStringLiteral("taken.zdl"))));
     QString error;
     answerNextDialog([&](QDialog* dialog) {
         answerNextDialog([&](QDialog* message) {
@@ -163,7 +164,7 @@ TEST_F(ResultFilesTest, FailedSaveShowsAnErrorAndKeepsTheOldList)
     });
     item("pumSFVSaveList")->trigger();
     EXPECT_TRUE(error.contains(path(QStringLiteral("taken.zdl")))) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("taken.zdl"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nowhere"))));
 }
 
 // Confirming the proposed name of the content export never replaces the
