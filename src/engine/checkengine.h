@@ -184,6 +184,12 @@ public:
     QString fGetFolderName(int _idx) const;
     int GetFileCount(const QString& verz, int myType) const;
     void DeleteBadMissingFolder(int idx, const QString& sFolder);
+    // Why the commands on bad files must leave the file at path as it is;
+    // empty when it may be trashed or moved. Only a bad file of the current
+    // results that this session compared against a well-formed checksum
+    // qualifies, and only while it is still the regular file that was
+    // hashed, inside the tree of its checksum file.
+    QString badFileCommandRefusal(const QString& path) const;
 
     // HashRunControl: the whole-file routines' view of the run.
     const RunFlags& flags() const override { return m_runFlags; }
@@ -381,4 +387,7 @@ private:
     WalkState m_walk;
     RunFiles m_runFiles;
     ChecksumFileFacts m_facts;
+    // Every bad verdict of this session that a real comparison established:
+    // the file as it was hashed and the canonical root of its checksum file.
+    QHash<QString, std::pair<QString, FileStamp>> m_comparedBad;
 };

@@ -14,23 +14,13 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString folderPart(const QString& path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
-QString withoutTrailingSlash(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
 
 // Whether path, which need not exist yet, stays inside the folder tree
 // with the canonical root canonicalRoot: lexically below folder, and its
@@ -109,6 +99,26 @@ QString CheckEngine::badFileRefusal(const QString& path, const std::optional<Fil
     return QString();
 }
 
+QString CheckEngine::badFileCommandRefusal(const QString& path) const
+{
+    const auto compared = m_comparedBad.constFind(path);
+    const std::size_t used = std::min(static_cast<std::size_t>(std::max(RunResults.iaFileLen, 0)),
+                                      RunResults.Content.size());
+    const bool listedBad = std::any_of(RunResults.Content.cbegin(), RunResults.Content.cbegin() + used,
+                                       [&path](const tFREntry& e) { return e.sBadFilenames.contains(path); });
+    if (compared == m_comparedBad.cend() || !listedBad)
+        return QStringLiteral("Left Corrupt File As It Is, Since No Check Of This Session Found It Bad: %1").arg(path);
+    struct stat st {};
+    if (::lstat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Is No Regular File: %1").arg(path);
+    if (!isInsideFolderTree(path, compared->first))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: %1")
+            .arg(path);
+    if (!(compared->second == FileStamp::of(st)))
+        return QStringLiteral("Left Corrupt File As It Is, Since It Changed After The Check: %1").arg(path);
+    return QString();
+}
+
 void CheckEngine::renameBadFile(const QString& path)
 {
     QString target = path + QStringLiteral(".bad");
@@ -157,7 +167,7 @@ void CheckEngine::fileCountWarning(tFREntry& entry)
 {
     if (!m_options.cbWarningFileCountDifferent || (tsChoseFilesCheckList && !tsChoseFilesCheckList->isEmpty()))
         return;
-    const int n = GetFileCount(folderPart(entry.sSFVFilename), entry.eType);
+    const int n = GetFileCount(folderOfPath(entry.sSFVFilename), entry.eType);
     if (entry.iGesamt - entry.iMissingFiles >= n)
         return;
     const QString text =
@@ -178,7 +188,7 @@ QString CheckEngine::fGetFolderName(int _idx) const
     QString name = m_options.edFolderOKCreation;
     name.replace(QStringLiteral("%M"), QString::number(entry.iBytesGood / 1024 / 1024), Qt::CaseInsensitive);
     name.replace(QStringLiteral("%F"), QString::number(entry.iOKFiles), Qt::CaseInsensitive);
-    return folderPart(entry.sSFVFilename) + name;
+    return folderOfPath(entry.sSFVFilename) + name;
 }
 
 bool CheckEngine::listedInThisRun(const QString& path) const
@@ -197,11 +207,11 @@ void CheckEngine::createOKMarker(const tFREntry& entry)
     if (!m_options.cbFolderOKCreation || m_options.edFolderOKCreation.isEmpty() || entry.iOKFiles <= 0
         || entry.iBadFiles + entry.iMissingFiles + entry.iSkippedFiles != 0)
         return;
-    const QString folder = folderPart(entry.sSFVFilename);
+    const QString folder = folderOfPath(entry.sSFVFilename);
     const QString marker = fGetFolderName(CurrentResultIndex);
     if (marker == folder || QDir::cleanPath(marker) == QDir::cleanPath(folder))
         return;
-    const QString target = withoutTrailingSlash(marker);
+    const QString target = trimTrailingSlashes(marker);
     if (!markerInsideTree(target, folder, m_facts.canonicalRoot)) {
         memo(QStringLiteral("The OK Marker %1 Was Not Made, Since It Would Lie Outside The Folder Of The Checksum File!")
                  .arg(marker),
@@ -264,7 +274,7 @@ void CheckEngine::DeleteBadMissingFolder(int idx, const QString& sFolder)
     if (!byBad && !byMissing)
         return;
 
-    const QString folder = withoutTrailingSlash(sFolder);
+    const QString folder = trimTrailingSlashes(sFolder);
     if (pathKind(folder) == PathKind::Missing) {
         memo(QStringLiteral("Directory To Be Deleted Could Not Be Found: %1!").arg(sFolder), sFolder, eliError);
         return;

@@ -551,8 +551,11 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             memoAppend(timingText(fileSize(), ok, bSkipFile, elapsed), image, path);
 
         bSkipFile = false;
-        if (image == eliFileBad && ok && isWellFormedDigest(fbyType, listed.sCRC) && m_hashedStamp)
+        if (image == eliFileBad && ok && isWellFormedDigest(fbyType, listed.sCRC) && m_hashedStamp) {
             m_facts.verifiedBad.emplace_back(path, *m_hashedStamp);
+            if (!m_facts.canonicalRoot.isEmpty())
+                m_comparedBad.insert(path, {m_facts.canonicalRoot, *m_hashedStamp});
+        }
         if (!bAbort && !bAbortFolder && !bAbortProgress && RunResults.iaFileLen > 0 && image == eliFileBad) {
             m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, digest, ebmfFailed);
             handleBadFile(path, i, ok);

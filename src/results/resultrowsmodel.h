@@ -33,6 +33,14 @@ public:
         this->endResetModel();
     }
 
+    // Replaces every row at once, as loading a saved list does.
+    void setRows(QList<Row> rows)
+    {
+        this->beginResetModel();
+        m_rows = std::move(rows);
+        this->endResetModel();
+    }
+
     const Row& row(int index) const { return m_rows.at(index); }
 
     // The text of column id of a row; empty outside the list.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class BadFileCommands;
 class BadMissingModel;
 class BadMissingView;
 class CheckEngine;
@@ -59,6 +60,7 @@ class SummaryView;
 class TIniFile;
 class QTreeWidgetItem;
 class TfrmAddFiles;
+class TKWZTntHistory;
 class TSystemCritical;
 struct CheckOptions;
 struct SummaryRow;
@@ -363,6 +365,42 @@ private:
     void miSVClipSrrdbClick();
     void pumSFVValidationagainstacertainfileClick();
 
+    // ---- Result files: saved lists, actions on bad files, folder moves ----
+    void setupResultFileCommands();
+    void pumSFVSaveListClick();
+    void pumSFVLoadListClick();
+    void pumBMFSaveListClick();
+    void pumBMFLoadListClick();
+    void pumBMFDeleteFileClick();
+    void pumBMFDeleteFolderClick();
+    void pumDeleteAllFilesClick();
+    void pumBMFMoveBadMissingFilesClick();
+    void pumBMFTryToFindAndRenameMissingFilesClick();
+    void pumSFVDeleteSelectedFolders1Click();
+    void pumSFVDeleteAllBadFoldersIntoRecycleBinClick();
+    void pumBMFFilePropertiesClick();
+    void pumSFVFilePropertiesClick();
+    void PropertiesDialog(const QString& Filename);
+    bool SelectTargetFolder(const QString& caption, QString& folder);
+    bool MoveDirs(int iType, bool bMoveAll, const QString& sFolder, const QString& miName, bool bCopyMode);
+    void AddMoveContext(QMenu* mi, const QString& IniSection);
+    void MoveHistoryChange();
+    void ReloadHistory();
+    void SaveHistory();
+    void CheckMoveLocs(QMenu* mi);
+    void moveSubentryClicked(QAction* item);
+    // A folder setting of the move targets, or home when it is none.
+    QString storedTargetFolder(const QString& key) const;
+
+    // ---- Clipboard export ----
+    void setupClipboardCommands();
+    void copyPathOfRow(const QString& path, int list, bool filenameDisabled);
+    void CopySFVColumn(QAction* item);
+    void CopyBMFColumn(QAction* item);
+    void pumCopySFVColumnClick();
+    void CopyMBInfo(ResultListView* source);
+    void exportChecksumContent(bool toFile);
+
     // ---- Owned parts ----
     StartParameters m_start;
     FormatSettings m_formats;
@@ -421,6 +459,10 @@ private:
     QTimer* timerSH = nullptr;
     QTimer* TimerLoad = nullptr;
     TfrmAddFiles* frmAddFiles = nullptr;
+    std::unique_ptr<BadFileCommands> m_badFileCommands;
+    TKWZTntHistory* MoveHistory = nullptr;
+    // A long result command runs and lets events through: ESC stops it.
+    bool m_resultCommandActive = false;
 
     // Settings pages: the controls the code reads besides their names.
     QGroupBox* kwzGBTypes = nullptr;

@@ -1,5 +1,6 @@
 #include "zandelmainfrm.h"
 
+#include "badfilecommands.h"
 #include "badmissingmodel.h"
 #include "badmissingview.h"
 #include "checkengine.h"
@@ -63,6 +64,8 @@ TZandelMainFrm::TZandelMainFrm(StartParameters start, QWidget* parent)
     setupSummaryMenu();
     setupBadMissingMenu();
     setupRecheckCommands();
+    setupResultFileCommands();
+    setupClipboardCommands();
 
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escape->setObjectName(QStringLiteral("FormShortCutEscape"));
@@ -180,6 +183,7 @@ void TZandelMainFrm::FormCreate()
     DynCheckBoxCaptions();
     readListOptionSettings();
     setupHelpMenu();
+    ReloadHistory();
     LoadColumnsOrder(ListViewSFV, QStringLiteral("ListViewSFV"));
     LoadColumnsOrder(ListViewBMF, QStringLiteral("ListViewBMF"));
     FillMenu(miBadMissingFilesColumns, pumCopyBMFColumn, clbBMFColumns, ListViewBMF, QStringLiteral("ListViewBMF"));
@@ -321,6 +325,10 @@ void TZandelMainFrm::FormClose()
 
 void TZandelMainFrm::FormShortCutEscape()
 {
+    if (m_resultCommandActive) {
+        m_engine->bAbort = true;
+        return;
+    }
     if (m_engine->autoCloseCountingDown() || m_engine->Running()) {
         m_engine->escapePressed();
         return;

@@ -9,6 +9,7 @@
 #include "progresslogview.h"
 #include "resourcestrings.h"
 #include "retranslate.h"
+#include "rowwriters.h"
 #include "runstatecontroller.h"
 #include "rowwriters.h"
 #include "runvalues.h"
@@ -523,7 +524,7 @@ void TZandelMainFrm::setupLogMenu()
     connect(action(QStringLiteral("CopyFolderFilenameToClipboardLog")), &QAction::triggered, this, [this] {
         const QModelIndex current = ListViewProgress->currentIndex();
         if (current.isValid())
-            QApplication::clipboard()->setText(current.data(ProgressLogModel::PathRole).toString());
+            copyPathOfRow(current.data(ProgressLogModel::PathRole).toString(), 2, false);
     });
     connect(action(QStringLiteral("ClearLog1")), &QAction::triggered, this, [this] {
         if (m_engine->Running())
@@ -633,10 +634,11 @@ void TZandelMainFrm::setupSummaryMenu()
         EnableDisableSFVSummaryButtons();
     });
     connect(action(QStringLiteral("pumSFVCopyToClipboard")), &QAction::triggered, this, [this] {
-        QStringList paths;
-        for (const int row : selectedRows(ListViewSFV))
-            paths.append(m_summaryModel->row(row).Caption + m_summaryModel->row(row).SubItems[0]);
-        QApplication::clipboard()->setText(paths.join(u'\n'));
+        const QList<int> rows = selectedRows(ListViewSFV);
+        if (!rows.isEmpty()) {
+            const SummaryRow& row = m_summaryModel->row(rows.first());
+            copyPathOfRow(row.Caption + row.SubItems[0], 0, row.StateIndex == eliFolderGone);
+        }
     });
 
     connect(ListViewSFV, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -683,10 +685,9 @@ void TZandelMainFrm::setupBadMissingMenu()
         EnableDisableBadFilesButtons();
     });
     connect(action(QStringLiteral("CopyDirFileToClipboardBMF")), &QAction::triggered, this, [this] {
-        QStringList paths;
-        for (const int row : selectedRows(ListViewBMF))
-            paths.append(m_badMissingModel->row(row).Caption);
-        QApplication::clipboard()->setText(paths.join(u'\n'));
+        const QList<int> rows = selectedRows(ListViewBMF);
+        if (!rows.isEmpty())
+            copyPathOfRow(m_badMissingModel->row(rows.first()).Caption, 1, false);
     });
 
     connect(ListViewBMF, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

@@ -534,6 +534,9 @@ TEST_F(WindowTest, ListMenuKeysComeBeforeTheMainMenusOnTheirPage)
     list->selectionModel()->select(list->model()->index(0, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::clipboard()->clear();
+    // The complete path, without the question of what to copy.
+    child<QCheckBox>("cbAskCopy")->setChecked(true);
+    child<QAbstractButton>("rbCopyComplete")->setChecked(true);
     // Ctrl+Shift+C also creates a Tiger192 file from the main menu, which
     // would open a folder dialog; the list's own command wins.
     QTimer::singleShot(2000, [] {

@@ -1,0 +1,437 @@
+#include "badfilecommands.h"
+
+#include "badmissingmodel.h"
+#include "checkengine.h"
+#include "nativepath.h"
+#include "recyclebin.h"
+#include "rowwriters.h"
+#include "runcontrol.h"
+#include "runhost.h"
+#include "runvalues.h"
+#include "safefileops.h"
+#include "summarymodel.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kContinue = QStringLiteral("Continue?");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString counter(int j, int n)
+{
+    return u'(' + QString::number(j) + u'/' + QString::number(n) + QStringLiteral(") ");
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(systemErrorText(error != 0 ? error : EIO));
+}
+
+std::size_t usedEntries()
+{
+    return std::min(static_cast<std::size_t>(std::max(RunResults.iaFileLen, 0)), RunResults.Content.size());
+}
+
+// An entry that a check of this session wrote: a list loaded from a file
+// rebuilds entries that parsed no line.
+bool checkedHere(const tFREntry& entry)
+{
+    return entry.iGesamt > 0;
+}
+
+// The entry of this session that lists path as bad or missing, or none.
+const tFREntry* entryListing(const QString& path)
+{
+    for (std::size_t i = 0; i < usedEntries(); ++i) {
+        const tFREntry& e = RunResults.Content[i];
+        if (checkedHere(e) && (e.sBadFilenames.contains(path) || e.sMissingFilenames.contains(path)))
+            return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BadFileCommands::BadFileCommands(CheckEngine& engine, RunHost& host, ResultRowWriter& log, SummaryModel& summary,
+                                 BadMissingModel& badMissing)
+    : m_engine(engine), m_host(host), m_log(log), m_summary(summary), m_badMissing(badMissing)
+{
+}
+
+int BadFileCommands::ask(const QString& text, int type, unsigned buttons)
+{
+    return m_host.askQuestion(text, static_cast<TMsgDlgType>(type), buttons, false);
+}
+
+void BadFileCommands::memo(const QString& text, const QString& path, int image)
+{
+    m_log.AddToMemo(text, path, QString(), QString(), true, false, image);
+}
+
+QString BadFileCommands::ParentFolderOf(const QString& path)
+{
+    QString p = path;
+    if (p.endsWith(u'/'))
+        p.chop(1);
+    return folderOfPath(p);
+}
+
+QString BadFileCommands::withFolderList(const QString& question, const QStringList& folders)
+{
+    QString text = question + u' ' + kContinue;
+    if (folders.size() < 20) {
+        text += kCrLf;
+        for (const QString& folder : folders)
+            text += kCrLf + folder;
+    }
+    return text;
+}
+
+void BadFileCommands::forgetBadFile(const QString& path)
+{
+    for (std::size_t i = 0; i < usedEntries(); ++i) {
+        QStringList& bad = RunResults.Content[i].sBadFilenames;
+        const qsizetype at = bad.indexOf(path);
+        if (at >= 0) {
+            bad.removeAt(at);
+            return;
+        }
+    }
+}
+
+void BadFileCommands::pumBMFDeleteFileClick(const QList<int>& selectedRows)
+{
+    if (selectedRows.isEmpty())
+        return;
+    memo(QString(), QString(), eliBlank);
+    QList<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (*it < 0 || *it >= m_badMissing.rowCount())
+            continue;
+        const QString path = m_badMissing.row(*it).Caption;
+        if (pathKind(path) == PathKind::Missing) {
+            ask(QStringLiteral("Corrupt File Not Found: %1!").arg(kCrLf + kCrLf + path), mtError, mbOK);
+            continue;
+        }
+        QString refusal = m_engine.badFileCommandRefusal(path);
+        if (!refusal.isEmpty()) {
+            ask(refusal, mtError, mbOK);
+            continue;
+        }
+        if (ask(QStringLiteral("This Will Delete The Corrupt File: %1").arg(kCrLf + path + kCrLf) + kContinue,
+                mtConfirmation, mbOK | mbCancel)
+            != mrOk)
+            return;
+        // The file may have changed while the question was open.
+        refusal = m_engine.badFileCommandRefusal(path);
+        if (!refusal.isEmpty()) {
+            ask(refusal, mtError, mbOK);
+            continue;
+        }
+        errno = 0;
+        if (RecycleBinDelete(path, false)) {
+            m_log.AddToMemo(QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), QString(), QString(),
+                            QString(), true, false, eliWarning);
+            m_badMissing.removeRows(*it, 1);
+            forgetBadFile(path);
+        } else {
+            const int error = errno;
+            ask(QStringLiteral("Could Not Delete Requested File: %1")
+                    .arg(kCrLf + kCrLf + path + kCrLf + kCrLf + u'(' + errorText(error) + u')'),
+                mtError, mbOK);
+        }
+    }
+}
+
+void BadFileCommands::forEachBadFile(const std::function<void(tFREntry&, const QString&, const QString&)>& act)
+{
+    for (std::size_t i = 0; i < usedEntries(); ++i) {
+        const QStringList bad = RunResults.Content[i].sBadFilenames;
+        const int n = static_cast<int>(bad.size());
+        for (int j = 1; j <= n; ++j) {
+            const QString& path = bad.at(j - 1);
+            if (path.isEmpty())
+                continue;
+            if (pathKind(path) == PathKind::Missing) {
+                memo(counter(j, n) + QStringLiteral("Corrupt File Not Found: %1!").arg(path), path, eliFileMissing);
+                continue;
+            }
+            const QString refusal = m_engine.badFileCommandRefusal(path);
+            if (!refusal.isEmpty()) {
+                memo(counter(j, n) + refusal, path, eliWarning);
+                continue;
+            }
+            act(RunResults.Content[i], path, counter(j, n));
+        }
+    }
+}
+
+void BadFileCommands::forgetRow(const QString& path)
+{
+    const int row = m_badMissing.FindListItemByColumn(path, 0);
+    if (row >= 0)
+        m_badMissing.removeRows(row, 1);
+}
+
+void BadFileCommands::pumDeleteAllFilesClick()
+{
+    if (ask(QStringLiteral("This Will Delete All Corrupt Files.") + u' ' + kContinue, mtConfirmation,
+            mbOK | mbCancel)
+        != mrOk)
+        return;
+    forEachBadFile([this](tFREntry& entry, const QString& path, const QString& number) {
+        errno = 0;
+        if (RecycleBinDelete(path, false)) {
+            memo(number + QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), path, eliWarning);
+            entry.iErr = ewiWarning;
+            forgetRow(path);
+        } else {
+            const int error = errno;
+            memo(number + QStringLiteral("Could Not Delete Requested File: %1").arg(path) + QStringLiteral(" (")
+                     + errorText(error) + u')',
+                 path, eliFileBad);
+        }
+    });
+}
+
+void BadFileCommands::moveAllBadFiles(const QString& targetFolder)
+{
+    QString target = targetFolder;
+    if (!target.endsWith(u'/'))
+        target += u'/';
+    forEachBadFile([this, &target](tFREntry& entry, const QString& path, const QString& number) {
+        // /data/Film/a.r01 goes to <target>/Film/a.r01; a file in "/" to <target>/a.r01.
+        const QString folder = folderOfPath(path);
+        const QString ownFolder = folder.mid(ParentFolderOf(folder).size());
+        const QString destination = target + ownFolder + path.mid(folder.size());
+        int error = QDir().mkpath(folderOfPath(destination)) ? 0 : EACCES;
+        if (error == 0)
+            error = moveFileNoReplace(path, destination);
+        if (error == 0) {
+            memo(number + QStringLiteral("Successfully moved corrupt file: %1 to %2").arg(path, destination), path,
+                 eliWarning);
+            entry.iErr = ewiWarning;
+            forgetRow(path);
+        } else {
+            memo(number + QStringLiteral("Could not move requested File: %1 to %2").arg(path, destination)
+                     + QStringLiteral(" (") + errorText(error) + u')',
+                 path, eliFileBad);
+        }
+    });
+}
+
+QString BadFileCommands::findRenameCandidate(const QString& expected)
+{
+    const QString folder = folderOfPath(expected);
+    const QString name = expected.mid(folder.size());
+    if (folder.isEmpty() || name.isEmpty())
+        return QString();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot >= 0 ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - ext.size());
+
+    // The folder's regular files, for the exact look-up and the unique
+    // match that ignores letter case.
+    QStringList files;
+    const std::string native = nativePath(trimTrailingSlashes(folder));
+    if (DIR* dir = ::opendir(native.c_str())) {
+        while (const dirent* d = ::readdir(dir)) {
+            const QString entry = pathFromNative(d->d_name);
+            if (pathKind(folder + entry) == PathKind::RegularFile)
+                files.append(entry);
+        }
+        ::closedir(dir);
+    }
+    while (!stem.isEmpty()) {
+        stem.chop(1);
+        if (stem.isEmpty())
+            break;
+        const QString wanted = stem + ext;
+        if (files.contains(wanted))
+            return folder + wanted;
+        QString unique;
+        int matches = 0;
+        for (const QString& file : files) {
+            if (file.compare(wanted, Qt::CaseInsensitive) == 0) {
+                unique = file;
+                ++matches;
+            }
+        }
+        if (matches == 1)
+            return folder + unique;
+    }
+    return QString();
+}
+
+void BadFileCommands::pumBMFTryToFindAndRenameMissingFilesClick(const QList<int>& selectedRows, bool& bAbort)
+{
+    if (selectedRows.isEmpty() || m_renaming)
+        return;
+    m_renaming = true;
+    int renamed = 0;
+    int failed = 0;
+    int lastAnswer = mrNone;
+    QList<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    // Rows are read by path: events run between them and may change the list.
+    QStringList expectedPaths;
+    QStringList checksumFiles;
+    for (const int row : rows) {
+        if (row >= 0 && row < m_badMissing.rowCount()) {
+            expectedPaths.append(m_badMissing.row(row).Caption);
+            checksumFiles.append(m_badMissing.row(row).SubItems[BadMissingModel::colSFVFile - 1]);
+        }
+    }
+    for (qsizetype k = 0; k < expectedPaths.size(); ++k) {
+        m_host.ProcessMessages();
+        if (bAbort) {
+            m_log.AddToMemo(QStringLiteral("Operation \"Renaming Files\" Was Cancelled By User!"), QString(), QString(),
+                            QString(), false, false, eliWarning);
+            bAbort = false;
+            break;
+        }
+        const QString& expected = expectedPaths.at(k);
+        if (pathKind(expected) != PathKind::Missing)
+            continue;
+        // Only inside the folder tree of the row's checksum file.
+        if (!isInsideFolderTree(expected, canonicalFolder(folderOfPath(checksumFiles.at(k)))))
+            continue;
+        const QString candidate = findRenameCandidate(expected);
+        if (candidate.isEmpty())
+            continue;
+        if (lastAnswer != mrYesToAll) {
+            lastAnswer = ask(QStringLiteral("Rename The Following File: %1 To The Checksum File: %2")
+                                     .arg(kCrLf + candidate + kCrLf, expected)
+                                 + kCrLf + kCrLf + kContinue,
+                             mtConfirmation, mbYes | mbNo | mbCancel | mbYesToAll);
+        }
+        if (lastAnswer == mrNo)
+            continue;
+        if (lastAnswer != mrYes && lastAnswer != mrYesToAll) {
+            m_renaming = false;
+            return;
+        }
+        if (pathKind(candidate) == PathKind::RegularFile && renameNoReplace(candidate, expected) == 0) {
+            memo(QStringLiteral("Successfully Renamed %1 to %2.").arg(candidate, expected), QString(), eliFileOK);
+            ++renamed;
+        } else {
+            memo(QStringLiteral("Could Not Rename %1 To %2.").arg(candidate, expected), QString(), eliFileBad);
+            ++failed;
+        }
+    }
+    if (renamed > 0
+        && ask(QStringLiteral("Successfully Renamed: %1 File(s).%2Renaming Failed %3 Time(s).%4Delete Successfully "
+                              "Renamed File(s) From The List?")
+                   .arg(QString::number(renamed), kCrLf, QString::number(failed), kCrLf),
+               mtConfirmation, mbOK | mbCancel)
+               == mrOk) {
+        QList<int> current;
+        for (const QString& path : expectedPaths) {
+            for (int row = 0; row < m_badMissing.rowCount(); ++row) {
+                if (m_badMissing.row(row).Caption == path && !current.contains(row))
+                    current.append(row);
+            }
+        }
+        m_badMissing.RemoveSelectedBMFs(current);
+    }
+    m_renaming = false;
+}
+
+QString BadFileCommands::folderRefusal(const QString& folder, const QString& checksumFile) const
+{
+    const QString bare = trimTrailingSlashes(folder);
+    if (pathKind(bare) != PathKind::Folder)
+        return QStringLiteral("Left Folder As It Is, Since It Is No Real Folder: %1").arg(folder);
+    if (isProtectedFolder(bare))
+        return QStringLiteral("Left Folder As It Is, Since It Holds The Home Folder, The Settings Or The Trash: %1")
+            .arg(folder);
+    const QString root = canonicalFolder(folderOfPath(checksumFile));
+    if (root.isEmpty() || !liesInOrBelow(canonicalFolder(bare), root))
+        return QStringLiteral("Left Folder As It Is, Since It Is Not The Folder Of The Checksum File: %1").arg(folder);
+    return QString();
+}
+
+void BadFileCommands::pumBMFDeleteFolderClick(int row)
+{
+    if (row < 0 || row >= m_badMissing.rowCount())
+        return;
+    const QString path = m_badMissing.row(row).Caption;
+    const QString folder = folderOfPath(path);
+    if (pathKind(trimTrailingSlashes(folder)) == PathKind::Missing) {
+        ask(QStringLiteral("Directory To Be Deleted Could Not Be Found: %1!").arg(kCrLf + kCrLf + folder), mtError,
+            mbOK);
+        return;
+    }
+    const tFREntry* entry = entryListing(path);
+    const QString refusal = entry ? folderRefusal(folder, entry->sSFVFilename)
+                                  : QStringLiteral("Left Folder As It Is, Since No Check Of This Session Listed Its "
+                                                   "File: %1")
+                                        .arg(folder);
+    if (!refusal.isEmpty()) {
+        ask(refusal, mtError, mbOK);
+        return;
+    }
+    if (ask(QStringLiteral("This Will Delete The Folder %1").arg(folder + kCrLf) + u' ' + kContinue, mtConfirmation,
+            mbOK | mbCancel)
+        != mrOk)
+        return;
+    errno = 0;
+    if (RecycleBinDelete(folder, true)) {
+        ask(QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: %1").arg(kCrLf + kCrLf + folder),
+            mtInformation, mbOK);
+    } else {
+        const int error = errno;
+        ask(QStringLiteral("Could Not Delete The Following Folder: %1")
+                .arg(kCrLf + kCrLf + folder + kCrLf + kCrLf + u'(' + errorText(error) + u')'),
+            mtError, mbOK);
+    }
+}
+
+void BadFileCommands::deleteSummaryFolders(const QList<int>& rows, bool onlyFailed)
+{
+    // The rows to act on, by their checksum files: rows move when others go.
+    QStringList keys;
+    QStringList folders;
+    for (const int row : rows) {
+        const int index = m_summary.resultEntryIndex(row, RunResults);
+        if (index < 0)
+            continue;
+        const tFREntry& entry = RunResults.Content[static_cast<std::size_t>(index)];
+        if (!checkedHere(entry))
+            continue;
+        if (onlyFailed && entry.iBadFiles == 0 && (entry.iMissingFiles == 0 || entry.iFiles == 0))
+            continue;
+        keys.append(m_summary.row(row).ResultKey);
+        folders.append(m_summary.row(row).Caption);
+    }
+    const QString question = onlyFailed ? QStringLiteral("This Will Delete All Folders With Bad And/Or Missing Files.")
+                                        : QStringLiteral("This Will Delete All Selected Folders.");
+    if (ask(withFolderList(question, folders), mtConfirmation, mbOK | mbCancel) != mrOk)
+        return;
+    for (qsizetype k = keys.size() - 1; k >= 0; --k) {
+        const QString& folder = folders.at(k);
+        if (pathKind(trimTrailingSlashes(folder)) == PathKind::Missing)
+            continue;
+        const QString refusal = folderRefusal(folder, keys.at(k));
+        if (!refusal.isEmpty()) {
+            memo(refusal, QString(), eliWarning);
+            continue;
+        }
+        if (RecycleBinDelete(folder, true)) {
+            memo(QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: %1").arg(folder),
+                 QString(), eliWarning);
+            const int row = m_summary.rowOfChecksumFile(keys.at(k));
+            if (row >= 0)
+                m_summary.removeRows(row, 1);
+        } else {
+            memo(QStringLiteral("Could Not Delete The Following Folder: %1").arg(folder), QString(), eliFolderBad);
+        }
+    }
+}

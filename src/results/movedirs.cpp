@@ -1,0 +1,177 @@
+#include "movedirs.h"
+
+#include "rowwriters.h"
+#include "runcontrol.h"
+#include "runhost.h"
+#include "safefileops.h"
+#include "summarymodel.h"
+
+#include <cerrno>
+
+namespace {
+
+QString ownName(const QString& folder)
+{
+    const QString bare = trimTrailingSlashes(folder);
+    return bare.mid(bare.lastIndexOf(u'/') + 1);
+}
+
+int columnNumber(const SummaryModel& summary, int row, int id)
+{
+    bool ok = false;
+    const int value = summary.cellText(row, id).toInt(&ok);
+    return ok ? value : 0;
+}
+
+}  // namespace
+
+QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& summary, const QList<int>& selectedRows,
+                               const tFR& results, int rgMoveBadFolders)
+{
+    QStringList folders;
+    const bool byBad = rgMoveBadFolders == 0 || rgMoveBadFolders == 2;
+    const bool byMissing = rgMoveBadFolders == 1 || rgMoveBadFolders == 2;
+    if (iType == 1) {
+        if (bMoveAll) {
+            for (const int row : selectedRows) {
+                if (row >= 0 && row < summary.rowCount())
+                    folders.append(summary.row(row).Caption);
+            }
+            return folders;
+        }
+        for (const auto& [wanted, column] : {std::pair{byBad, int(SummaryModel::colBad)},
+                                             std::pair{byMissing, int(SummaryModel::colMissing)}}) {
+            if (!wanted)
+                continue;
+            for (int row = 0; row < summary.rowCount(); ++row) {
+                if (columnNumber(summary, row, column) > 0)
+                    folders.append(summary.row(row).Caption);
+            }
+        }
+        return folders;
+    }
+    if (iType != 2)
+        return folders;
+    const std::size_t used =
+        std::min(static_cast<std::size_t>(std::max(results.iaFileLen, 0)), results.Content.size());
+    const auto collect = [&](bool bad) {
+        for (std::size_t i = 0; i < used; ++i) {
+            const tFREntry& entry = results.Content[i];
+            const QString root = canonicalFolder(folderOfPath(entry.sSFVFilename));
+            for (const QString& path : bad ? entry.sBadFilenames : entry.sMissingFilenames) {
+                const QString folder = folderOfPath(path);
+                if (folder.isEmpty() || folders.contains(folder, Qt::CaseInsensitive))
+                    continue;
+                // A path of the results never takes a folder outside its tree.
+                const QString canonical = canonicalFolder(folder);
+                if (!canonical.isEmpty() && !liesInOrBelow(canonical, root))
+                    continue;
+                folders.append(folder);
+            }
+        }
+    };
+    if (byBad)
+        collect(true);
+    if (byMissing)
+        collect(false);
+    return folders;
+}
+
+QString moveDirsQuestion(bool selectedRows, bool bCopyMode, const QStringList& folders)
+{
+    QString text = selectedRows ? (bCopyMode ? QStringLiteral("This Will Copy All Selected Folders.")
+                                             : QStringLiteral("This Will Move All Selected Folders."))
+                                : QStringLiteral("This Will Move All Folders Containing Bad/Missing Files.");
+    text += QStringLiteral(" Continue?");
+    if (folders.size() < 20) {
+        text += QStringLiteral("\r\n");
+        for (const QString& folder : folders)
+            text += QStringLiteral("\r\n") + ownName(folder);
+    }
+    return text;
+}
+
+bool isMultiDiscFolder(const QString& name)
+{
+    static const QStringList discs = {
+        QStringLiteral("cd1"),    QStringLiteral("cd2"),    QStringLiteral("cd3"),    QStringLiteral("cd4"),
+        QStringLiteral("cd5"),    QStringLiteral("cd6"),    QStringLiteral("cd7"),    QStringLiteral("cd8"),
+        QStringLiteral("disc_1"), QStringLiteral("disc_2"), QStringLiteral("disc_3"), QStringLiteral("disc_4"),
+        QStringLiteral("disc_5"), QStringLiteral("disc_6"),
+    };
+    return discs.contains(name.toLower());
+}
+
+bool moveFoldersInto(const QStringList& folders, const QString& target, bool bCopyMode, RunHost& host,
+                     ResultRowWriter& log, bool& bAbort)
+{
+    QString into = target;
+    if (!into.endsWith(u'/'))
+        into += u'/';
+    const auto memo = [&log](const QString& text, const QString& path, int image) {
+        log.AddToMemo(text, path, QString(), QString(), true, false, image);
+    };
+    const auto cancelled = [&] {
+        log.AddToMemo(QStringLiteral("Operation \"Moving Directories\" Was Cancelled!"), QString(), QString(), QString(),
+                      false, false, eliWarning);
+        bAbort = false;
+        return false;
+    };
+    memo(QString(), QString(), eliBlank);
+    qint64 lastPump = host.tickCount();
+    const auto stop = [&] {
+        if (host.tickCount() - lastPump >= 10) {
+            host.ProcessMessages();
+            lastPump = host.tickCount();
+        }
+        return bAbort;
+    };
+    const int n = static_cast<int>(folders.size());
+    for (int i = 1; i <= n; ++i) {
+        host.ProcessMessages();
+        if (bAbort)
+            return cancelled();
+        const QString& folder = folders.at(i - 1);
+        const QString counter = u'(' + QString::number(i) + u'/' + QString::number(n) + QStringLiteral(") ");
+        const QString source = trimTrailingSlashes(folder);
+        const QString name = ownName(folder);
+        if (isMultiDiscFolder(name)) {
+            memo(counter + QStringLiteral("Skipping Requested Folder %1, Seems To Be A Part Of Multiple-CD Subdirs ...")
+                               .arg(folder),
+                 folder, eliWarning);
+            continue;
+        }
+        if (pathKind(source) != PathKind::Folder) {
+            memo(counter + (bCopyMode ? QStringLiteral("Could Not Copy The Requested Folder %1!")
+                                      : QStringLiteral("Could Not Move The Requested Folder %1!"))
+                               .arg(folder),
+                 folder, eliFolderBad);
+            continue;
+        }
+        const FolderTransferResult result =
+            bCopyMode ? copyFolder(source, into + name, stop) : moveFolder(source, into + name, stop);
+        if (result.cancelled)
+            return cancelled();
+        if (result.error == 0) {
+            memo(counter + (bCopyMode ? QStringLiteral("Successfully Copied Requested Folder From %1 To %2.")
+                                      : QStringLiteral("Successfully Moved Requested Folder From %1 To %2."))
+                               .arg(folder, into),
+                 folder, eliFolderGood);
+            for (const QString& skipped : result.skipped)
+                memo(counter + QStringLiteral("Left Out A File That Is No Regular File: %1").arg(skipped), folder,
+                     eliWarning);
+            continue;
+        }
+        QString reason = QString::fromLocal8Bit(systemErrorText(result.error));
+        if (!result.errorPath.isEmpty())
+            reason = result.errorPath + QStringLiteral(": ") + reason;
+        memo(counter
+                 + (bCopyMode
+                        ? QStringLiteral("Could Not Copy The Requested Folder %1, Maybe The Folder Has Been Moved?")
+                        : QStringLiteral("Could Not Move The Requested Folder %1, Maybe The Folder Has Already Been Moved?"))
+                       .arg(folder)
+                 + QStringLiteral(" (") + reason + u')',
+             folder, eliFolderBad);
+    }
+    return true;
+}

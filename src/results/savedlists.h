@@ -1,0 +1,70 @@
+#pragma once
+
+#include "badmissingmodel.h"
+#include "checksumtypes.h"
+#include "runresults.h"
+#include "summarymodel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Saved summary lists (".zdl") and bad-and-missing lists (".vqx"): one line
+// per row, its fields joined by "|", with a ".recheck" side file beside a
+// summary list naming the bad and missing files of its rows. A list file is
+// outside input: it may come from elsewhere or be edited by hand.
+
+inline constexpr qint64 maxSavedListSize = qint64(64) * 1024 * 1024;
+inline constexpr qsizetype maxSavedListLines = 1000000;
+inline constexpr qsizetype maxSavedListLineLength = 65536;
+// Caption, state image and the sub-items.
+inline constexpr qsizetype maxSummaryListFields = 2 + SummaryRow::subItemCount;
+inline constexpr qsizetype maxBadMissingListFields = 2 + BadMissingRow::subItemCount;
+
+// A field is quoted, its double quotes doubled, when it holds a double
+// quote, a "|" or a character from 1 to 32 (a CR included).
+QString joinListFields(const QStringList& fields);
+
+// Splits a list text into its lines' fields. Line ends (CR LF, CR, LF) end
+// a line only outside quotes, so a quoted CR comes back. Each line keeps at
+// most maxFields fields. Nothing, with errorText, for an unterminated
+// quote, a line over maxSavedListLineLength or more than maxSavedListLines.
+std::optional<QList<QStringList>> splitListText(QStringView text, qsizetype maxFields, QString* errorText = nullptr);
+
+// The checksum type of a checksum file by its extension (letter case
+// ignored, an additional extension counting like the main one); nothing
+// for an extension no type has.
+std::optional<eChecksumType> GetChecksumType(const QString& s);
+
+// The side file of a list file.
+QString recheckFileOf(const QString& Filename);
+
+// Writes the summary list and its side file: for each row the bad and then
+// the missing paths of the result entry paired with it. Both files are
+// written whole or not at all; without side lines an older side file is
+// removed. False, with errorText, when anything failed.
+bool SaveListviewItems(const QString& Filename, const SummaryModel& list, const tFR& results,
+                       QString* errorText = nullptr);
+bool SaveListviewItems(const QString& Filename, const BadMissingModel& list, QString* errorText = nullptr);
+
+// A list file read back.
+template <class Row>
+struct LoadedList {
+    bool ok = false;
+    QString errorText;
+    QList<Row> rows;
+    tFR results;  // summary lists: the entries the side file gives back
+};
+
+// Reads a summary list with its side file. A side path comes back, as a
+// missing file of the row's entry, only when it lies inside the row's
+// folder tree and its checksum file lists exactly that path.
+LoadedList<SummaryRow> readSummaryList(const QString& Filename);
+LoadedList<BadMissingRow> readBadMissingList(const QString& Filename);
+
+// Replaces the list's rows and the run results with the file's; a rejected
+// file leaves both empty. Returns the number of rows now in the list.
+int LoadListviewItems(const QString& Filename, SummaryModel& list, tFR& results, QString* errorText);
+int LoadListviewItems(const QString& Filename, BadMissingModel& list, tFR& results, QString* errorText);

@@ -1,0 +1,217 @@
+#include "zandelmainfrm.h"
+
+#include "badmissingmodel.h"
+#include "badmissingview.h"
+#include "checksumtypes.h"
+#include "clipboardexport.h"
+#include "currentmessagedialog.h"
+#include "mymessagedlg.h"
+#include "progresslogmodel.h"
+#include "progresslogview.h"
+#include "runvalues.h"
+#include "summarymodel.h"
+#include "summaryview.h"
+#include "viewselection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+void putOnClipboard(const QString& text)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(text, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+// Copies the panel texts of a status bar when it is double-clicked.
+class StatusBarCopier : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            QStringList panels;
+            for (const QLabel* label : watched->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                panels.append(label->text());
+            putOnClipboard(statusPanelsText(panels));
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void TZandelMainFrm::setupClipboardCommands()
+{
+    connect(action(QStringLiteral("pumSFVCopyAllColumns")), &QAction::triggered, this,
+            [this] { CopyMBInfo(ListViewSFV); });
+    connect(action(QStringLiteral("pumBMFCopyAllColumns")), &QAction::triggered, this,
+            [this] { CopyMBInfo(ListViewBMF); });
+    connect(pumCopySFVColumn, &QMenu::triggered, this, &TZandelMainFrm::CopySFVColumn);
+    connect(pumCopyBMFColumn, &QMenu::triggered, this, &TZandelMainFrm::CopyBMFColumn);
+    connect(pumCopySFVColumn, &QMenu::aboutToShow, this, &TZandelMainFrm::pumCopySFVColumnClick);
+    connect(pumCopyBMFColumn, &QMenu::aboutToShow, this, [this] {
+        for (QAction* item : pumCopyBMFColumn->actions())
+            item->setEnabled(m_badMissingModel->rowCount() > 0);
+    });
+
+    // "Export checksum file's content to ..." opens a submenu of its two targets.
+    QAction* exportItem = action(QStringLiteral("pumSFVExportchecksumfilescontent"));
+    auto* exportMenu = new QMenu(this);
+    exportMenu->setObjectName(QStringLiteral("pumSFVExportchecksumfilescontent_Menu"));
+    QAction* toClipboard = exportMenu->addAction(QStringLiteral("clipboard"));
+    toClipboard->setObjectName(QStringLiteral("pumExportchecksumfilescontentToClipboard"));
+    QAction* toFile = exportMenu->addAction(QStringLiteral("a different location"));
+    toFile->setObjectName(QStringLiteral("pumExportchecksumfilescontentToFile"));
+    m_actions.insert(toClipboard->objectName(), toClipboard);
+    m_actions.insert(toFile->objectName(), toFile);
+    exportItem->setMenu(exportMenu);
+    connect(toClipboard, &QAction::triggered, this, [this] { exportChecksumContent(false); });
+    connect(toFile, &QAction::triggered, this, [this] { exportChecksumContent(true); });
+
+    auto* copier = new StatusBarCopier(this);
+    copier->setObjectName(QStringLiteral("StatusBarCopier"));
+    StatusBarProgress->installEventFilter(copier);
+    StatusBarDetails->installEventFilter(copier);
+}
+
+void TZandelMainFrm::copyPathOfRow(const QString& path, int list, bool filenameDisabled)
+{
+    PathForm form = PathForm::Complete;
+    if (findChild<QCheckBox*>(QStringLiteral("cbAskCopy"))->isChecked()) {
+        const auto checked = [this](const char* name) {
+            const auto* button = findChild<QRadioButton*>(QString::fromLatin1(name));
+            return button && button->isChecked();
+        };
+        form = checked("rbCopyPathNFile")  ? PathForm::FolderAndFileName
+               : checked("rbCopyFilename") ? PathForm::FileName
+               : checked("rbCopyFolder")   ? PathForm::FolderName
+                                           : PathForm::Complete;
+    } else {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Input Necessary!"),
+                        QStringLiteral("Please Choose What To Copy From ...") + QStringLiteral("\n\n") + path,
+                        QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("CopyPathQuestion"));
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* complete = box.addButton(QStringLiteral("Complete Filepath"), QMessageBox::YesRole);
+        QPushButton* folderAndFile = box.addButton(QStringLiteral("Folder+Filename"), QMessageBox::NoRole);
+        QPushButton* fileName = box.addButton(QStringLiteral("Filename Only"), QMessageBox::RejectRole);
+        QPushButton* folder = box.addButton(QStringLiteral("Foldername Only"), QMessageBox::ActionRole);
+        complete->setObjectName(QStringLiteral("btnCopyComplete"));
+        folderAndFile->setObjectName(QStringLiteral("btnCopyPathNFile"));
+        fileName->setObjectName(QStringLiteral("btnCopyFilename"));
+        folder->setObjectName(QStringLiteral("btnCopyFolder"));
+        fileName->setEnabled(!filenameDisabled);
+        // Closing the question counts as "Filename Only".
+        box.setEscapeButton(fileName);
+        {
+            const CurrentMessageDialogScope current(&box);
+            box.exec();
+        }
+        const QAbstractButton* clicked = box.clickedButton();
+        form = clicked == complete        ? PathForm::Complete
+               : clicked == folderAndFile ? PathForm::FolderAndFileName
+               : clicked == folder        ? PathForm::FolderName
+                                          : PathForm::FileName;
+    }
+    if (path.isEmpty())
+        return;
+    putOnClipboard(pathInForm(path, form, static_cast<PathList>(list)));
+}
+
+void TZandelMainFrm::CopySFVColumn(QAction* item)
+{
+    if (m_summaryModel->rowCount() == 0)
+        return;
+    if (selectionOf(ListViewSFV).isEmpty())
+        ListViewSFV->selectAll();
+    putOnClipboard(columnText(*m_summaryModel, selectionOf(ListViewSFV), item->property("Tag").toInt()));
+}
+
+void TZandelMainFrm::CopyBMFColumn(QAction* item)
+{
+    if (m_badMissingModel->rowCount() == 0)
+        return;
+    if (selectionOf(ListViewBMF).isEmpty())
+        ListViewBMF->selectAll();
+    putOnClipboard(columnText(*m_badMissingModel, selectionOf(ListViewBMF), item->property("Tag").toInt()));
+}
+
+void TZandelMainFrm::pumCopySFVColumnClick()
+{
+    const QList<int> rows = selectionOf(ListViewSFV);
+    const bool enabled = m_summaryModel->rowCount() > 0 && !rows.isEmpty();
+    for (QAction* item : pumCopySFVColumn->actions()) {
+        const int id = item->property("Tag").toInt();
+        const QString caption = m_summaryModel->columnCaption(id);
+        item->setEnabled(enabled);
+        item->setText(enabled ? caption + QStringLiteral(" (")
+                                    + menuCaptionText(m_summaryModel->cellText(rows.first(), id)) + u')'
+                              : caption);
+    }
+}
+
+void TZandelMainFrm::CopyMBInfo(ResultListView* source)
+{
+    QAbstractItemModel* model = source == ListViewSFV ? static_cast<QAbstractItemModel*>(m_summaryModel)
+                                                      : static_cast<QAbstractItemModel*>(m_badMissingModel);
+    if (model->rowCount() == 0)
+        return;
+    if (selectionOf(source).isEmpty())
+        source->selectAll();
+    putOnClipboard(allColumnsText(*model, selectionOf(source)));
+}
+
+void TZandelMainFrm::exportChecksumContent(bool toFile)
+{
+    const QList<int> rows = selectionOf(ListViewSFV);
+    int index = -1;
+    for (const int row : rows) {
+        index = m_summaryModel->resultEntryIndex(row, RunResults);
+        if (index >= 0)
+            break;
+    }
+    if (index < 0)
+        return;
+    const tFREntry& entry = RunResults.Content[static_cast<std::size_t>(index)];
+    if (entry.ChecksumContent.isEmpty())
+        return;
+    if (!toFile) {
+        putOnClipboard(exportedText(entry.ChecksumContent));
+        return;
+    }
+    const tCHType& type = aCHTypes[entry.eType];
+    const QString filter = type.sFileType + QStringLiteral(" (*") + type.sExtension + u')';
+    const QStringList lines = entry.ChecksumContent;
+    bCommonDialogOpen = true;
+    // The dialog asks before replacing a file, and never proposes the
+    // checksum file itself: its stored lines are only the lines it kept.
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export checksum file's content to ..."),
+        proposedExportName(entry, QStringLiteral("Zandel"), RandomFileStr(8)), filter);
+    bCommonDialogOpen = false;
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!writeExportFile(fileName, lines, &error))
+        MyMessageDlg::ask(error, mtError, mbOK, this);
+}
