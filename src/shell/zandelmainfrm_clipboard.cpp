@@ -74,19 +74,11 @@ void TZandelMainFrm::setupClipboardCommands()
             item->setEnabled(m_badMissingModel->rowCount() > 0);
     });
 
-    // "Export checksum file's content to ..." opens a submenu of its two targets.
-    QAction* exportItem = action(QStringLiteral("pumSFVExportchecksumfilescontent"));
-    auto* exportMenu = new QMenu(this);
-    exportMenu->setObjectName(QStringLiteral("pumSFVExportchecksumfilescontent_Menu"));
-    QAction* toClipboard = exportMenu->addAction(QStringLiteral("clipboard"));
-    toClipboard->setObjectName(QStringLiteral("pumExportchecksumfilescontentToClipboard"));
-    QAction* toFile = exportMenu->addAction(QStringLiteral("a different location"));
-    toFile->setObjectName(QStringLiteral("pumExportchecksumfilescontentToFile"));
-    m_actions.insert(toClipboard->objectName(), toClipboard);
-    m_actions.insert(toFile->objectName(), toFile);
-    exportItem->setMenu(exportMenu);
-    connect(toClipboard, &QAction::triggered, this, [this] { exportChecksumContent(false); });
-    connect(toFile, &QAction::triggered, this, [this] { exportChecksumContent(true); });
+    // "Export checksum file's content to ..." is a submenu of its two targets.
+    connect(action(QStringLiteral("pumExportchecksumfilescontentToClipboard")), &QAction::triggered, this,
+            [this] { exportChecksumContent(false); });
+    connect(action(QStringLiteral("pumExportchecksumfilescontentToFile")), &QAction::triggered, this,
+            [this] { exportChecksumContent(true); });
 
     auto* copier = new StatusBarCopier(this);
     copier->setObjectName(QStringLiteral("StatusBarCopier"));
