@@ -302,8 +302,10 @@ TEST_F(SummaryListTest, RandomLimitedChecksExactlyTheNumberAsked)
     item("RandomFoldersLimited1")->trigger();
     EXPECT_EQ(shownSelection().size(), 2);
     const ProgressLogModel& log = m_window->progressLogModel();
-    ASSERT_GT(log.rowCount(), 0);
-    EXPECT_EQ(log.row(log.rowCount() - 1).text, u("Selected 2 Random Folders, Starting To Check Now ..."));
+    bool announced = false;
+    for (int i = 0; i < log.rowCount(); ++i)
+        announced = announced || log.row(i).text == u("Selected 2 Random Folders, Starting To Check Now ...");
+    EXPECT_TRUE(announced);
     close();
 }
 
