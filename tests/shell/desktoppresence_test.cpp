@@ -1,3 +1,4 @@
+#include "windowharness.h"
 #include "zandelmainfrm.h"
 
 #include "checkengine.h"
@@ -50,14 +51,11 @@ QString u(const char* utf8)
 // A window of its own per test, in a home of its own: the settings, the
 // user's desktop files and the program's file all lie in one temporary
 // folder.
-class PresenceTest : public ::testing::Test {
+class PresenceTest : public WindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QApplication::setQuitOnLastWindowClosed(false);
-        resetChecksumTypeTable();
-        resetRunValues();
+        WindowFixture::SetUp();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             m_savedEnvironment.append(qgetenv(name));
         qputenv("HOME", QFile::encodeName(path(u("home"))));
@@ -68,22 +66,10 @@ protected:
 
     void TearDown() override
     {
-        m_window.reset();
-        resetChecksumTypeTable();
-        resetRunValues();
+        WindowFixture::TearDown();
         int i = 0;
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             qputenv(name, m_savedEnvironment[i++]);
-    }
-
-    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
-
-    void write(const QString& rel, const QByteArray& content) const
-    {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile file(path(rel));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
     }
 
     TZandelMainFrm& open(const QStringList& params = {}, bool show = true)
@@ -102,12 +88,6 @@ protected:
         if (show)
             m_window->show();
         return *m_window;
-    }
-
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return m_window->findChild<T*>(QString::fromLatin1(name));
     }
 
     QAction* action(const char* name) const { return child<QAction>(name); }
@@ -148,12 +128,10 @@ protected:
         return text;
     }
 
-    QTemporaryDir m_dir;
     QByteArrayList m_savedEnvironment;
     bool m_trayAvailable = false;
     std::function<int(int, int)> m_setThreadNice;
     std::function<int(int)> m_getThreadNice;
-    std::unique_ptr<TZandelMainFrm> m_window;
 };
 
 // ---- The skip-list, additional-extension and auto-delete editors ----

@@ -12,6 +12,7 @@
 #include "retranslate.h"
 #include "runvalues.h"
 #include "updatecheck.h"
+#include "windowharness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,23 +36,18 @@ namespace {
 
 // A window whose language files come from a folder of the test's own,
 // filled with copies of the shipped files.
-class LanguageWindowTest : public ::testing::Test {
+class LanguageWindowTest : public WindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QApplication::setQuitOnLastWindowClosed(false);
-        resetChecksumTypeTable();
-        resetRunValues();
+        WindowFixture::SetUp();
         QDir().mkpath(languages());
     }
 
     void TearDown() override
     {
-        m_window.reset();
+        WindowFixture::TearDown();
         resetResourceStrings();
-        resetChecksumTypeTable();
-        resetRunValues();
     }
 
     QString languages() const { return m_dir.filePath(QStringLiteral("languages")); }
@@ -113,9 +109,6 @@ protected:
         }
         EXPECT_GT(checked, 100);
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TZandelMainFrm> m_window;
 };
 
 TEST_F(LanguageWindowTest, SwitchReachesEveryCaptionAndKeepsRowsAndSelections)

@@ -7,6 +7,7 @@
 #include "progresslogmodel.h"
 #include "runvalues.h"
 #include "summarymodel.h"
+#include "windowharness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,25 +51,16 @@ TEST(RecheckChosenFilesDialog, InvertTwiceRestoresTheMarksAndSelectAllChecksEver
 }
 
 // The window with a checked tree of three good files in one SFV file.
-class RecheckWindowTest : public ::testing::Test {
+class RecheckWindowTest : public WindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QApplication::setQuitOnLastWindowClosed(false);
-        resetChecksumTypeTable();
-        resetRunValues();
+        WindowFixture::SetUp();
         write(u("tree/a.txt"), "hello\n");
         write(u("tree/data.txt"), "world\n");
         write(u("tree/other.txt"), "other\n");
         write(u("tree/x.sfv"), "a.txt 363A3020\r\ndata.txt DD3861A8\r\nother.txt 09607E6E\r\n");
-        QDir().mkpath(path(u("program")));
-        TZandelMainFrm::StartParameters start;
-        start.iniLocation.programFilePath = path(u("program/zandel"));
-        start.iniLocation.configHome = path(u("config"));
-        start.iniLocation.folderWritable = [](const QString&) { return true; };
-        m_window = std::make_unique<TZandelMainFrm>(std::move(start));
-        m_window->show();
+        m_window = openTestWindow(path());
         m_window->checkPath(path(u("tree/x.sfv")));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->engine().Running(); }, 20000));
         ASSERT_EQ(RunResults.Content.at(0).iOKFiles, 3);
@@ -76,21 +68,9 @@ protected:
 
     void TearDown() override
     {
-        QSignalSpy closed(m_window.get(), &TZandelMainFrm::closed);
-        m_window->close();
-        m_window.reset();
-        resetChecksumTypeTable();
-        resetRunValues();
-    }
-
-    QString path(const QString& rel) const { return m_dir.filePath(rel); }
-
-    void write(const QString& rel, const QByteArray& content) const
-    {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile file(path(rel));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        if (m_window)
+            m_window->close();
+        WindowFixture::TearDown();
     }
 
     QStringList logTexts() const
@@ -119,9 +99,6 @@ protected:
         item->trigger();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->engine().Running(); }, 20000));
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TZandelMainFrm> m_window;
 };
 
 TEST_F(RecheckWindowTest, ChosenEntriesRecheckOnlyTheCheckedFiles)

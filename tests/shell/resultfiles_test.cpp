@@ -8,6 +8,7 @@
 #include "progresslogmodel.h"
 #include "runvalues.h"
 #include "summarymodel.h"
+#include "windowharness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,33 +30,8 @@
 
 namespace {
 
-class ResultFilesTest : public ::testing::Test {
+class ResultFilesTest : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QApplication::setQuitOnLastWindowClosed(false);
-        resetChecksumTypeTable();
-        resetRunValues();
-    }
-
-    void TearDown() override
-    {
-        m_window.reset();
-        resetChecksumTypeTable();
-        resetRunValues();
-    }
-
-    QString path(const QString& rel) const { return m_dir.filePath(rel); }
-
-    void write(const QString& rel, const QByteArray& content) const
-    {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile file(path(rel));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
-
     QByteArray read(const QString& rel) const
     {
         QFile file(path(rel));
@@ -115,9 +91,6 @@ protected:
         const auto* label = dialog->findChild<QLabel*>(QStringLiteral("Message"));
         return label ? label->text() : QString();
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TZandelMainFrm> m_window;
 };
 
 TEST_F(ResultFilesTest, SavedSummaryComesBackWithItsFailuresForARecheck)

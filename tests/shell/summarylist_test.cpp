@@ -52,31 +52,8 @@ QString u(const char* utf8)
 }
 
 // A window on settings of its own, with summary rows put in directly.
-class SummaryListTest : public ::testing::Test {
+class SummaryListTest : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QApplication::setQuitOnLastWindowClosed(false);
-        resetChecksumTypeTable();
-        resetRunValues();
-    }
-
-    void TearDown() override
-    {
-        m_window.reset();
-        resetChecksumTypeTable();
-        resetRunValues();
-    }
-
-    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
-    QString iniPath() const { return path(u("config/Zandel/zandel.ini")); }
-
-    void write(const QString& rel, const QByteArray& content) const
-    {
-        ASSERT_TRUE(writeTestFile(path(rel), content));
-    }
-
     TZandelMainFrm& open()
     {
         m_window = openTestWindow(path());
@@ -84,12 +61,6 @@ protected:
     }
 
     void close() { EXPECT_TRUE(closeTestWindow(*m_window)); }
-
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return m_window->findChild<T*>(QString::fromLatin1(name));
-    }
 
     QAction* item(const char* name) const { return child<QAction>(name); }
 
@@ -157,9 +128,6 @@ protected:
         const int x = header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TZandelMainFrm> m_window;
 };
 
 // ---- Sorting ----

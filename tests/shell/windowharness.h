@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checksumtypes.h"
+#include "runvalues.h"
 #include "zandelmainfrm.h"
 
 #include <QApplication>
@@ -7,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -43,3 +48,41 @@ inline bool writeTestFile(const QString& path, const QByteArray& content)
         return false;
     return file.write(content) == content.size();
 }
+
+// What every window test starts from: a fresh folder for the program, its
+// settings and its trees, and the program's own values afresh; they are
+// reset again once the window is gone.
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QApplication::setQuitOnLastWindowClosed(false);
+        resetChecksumTypeTable();
+        resetRunValues();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        resetChecksumTypeTable();
+        resetRunValues();
+    }
+
+    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
+    QString iniPath() const { return path(QStringLiteral("config/Zandel/zandel.ini")); }
+
+    void write(const QString& rel, const QByteArray& content) const
+    {
+        ASSERT_TRUE(writeTestFile(path(rel), content));
+    }
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TZandelMainFrm> m_window;
+};

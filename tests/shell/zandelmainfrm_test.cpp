@@ -66,31 +66,13 @@ QString u(const char* utf8)
 
 // A fresh folder per test: the program's folder with its settings file, and
 // the trees that get checked. The program's own values start afresh too.
-class WindowTest : public ::testing::Test {
+class WindowTest : public WindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QApplication::setQuitOnLastWindowClosed(false);
-        resetChecksumTypeTable();
-        resetRunValues();
+        WindowFixture::SetUp();
         bDontAddDuplicates = true;
         bDontAskClearOnDrop = false;
-    }
-
-    void TearDown() override
-    {
-        m_window.reset();
-        resetChecksumTypeTable();
-        resetRunValues();
-    }
-
-    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
-    QString iniPath() const { return path(u("config/Zandel/zandel.ini")); }
-
-    void write(const QString& rel, const QByteArray& content) const
-    {
-        ASSERT_TRUE(writeTestFile(path(rel), content));
     }
 
     // A tree whose SFV file lists two good files.
@@ -109,12 +91,6 @@ protected:
     }
 
     void closeWindow() { EXPECT_TRUE(closeTestWindow(*m_window)); }
-
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return m_window->findChild<T*>(QString::fromLatin1(name));
-    }
 
     QStringList logTexts() const
     {
@@ -174,9 +150,6 @@ protected:
         view->selectionModel()->select(view->model()->index(row, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TZandelMainFrm> m_window;
 };
 
 // ---- Settings read into the controls and written back ----
