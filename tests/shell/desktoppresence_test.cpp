@@ -43,11 +43,6 @@
 
 namespace {
 
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // A window of its own per test, in a home of its own: the settings, the
 // user's desktop files and the program's file all lie in one temporary
 // folder.

@@ -27,11 +27,6 @@
 
 namespace {
 
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 TEST(RecheckChosenFilesDialog, InvertTwiceRestoresTheMarksAndSelectAllChecksEvery)
 {
     TfrmSFVRecheckChosenFiles dialog;

@@ -46,11 +46,6 @@
 
 namespace {
 
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // A window on settings of its own, with summary rows put in directly.
 class SummaryListTest : public WindowFixture {
 protected:

@@ -15,6 +15,12 @@
 
 #include <memory>
 
+// A text from UTF-8, for the tests' expectations.
+inline QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 // The main window as the window tests start it: its settings in the config
 // folder under dir (config/Zandel/zandel.ini), the program beside them in
 // dir/program, shown.

@@ -59,11 +59,6 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // A fresh folder per test: the program's folder with its settings file, and
 // the trees that get checked. The program's own values start afresh too.
 class WindowTest : public WindowFixture {
