@@ -1,6 +1,7 @@
 #include "autodelete.h"
 
 #include "checksumtypes.h"
+#include "enginetexts.h"
 #include "filemask.h"
 #include "folderlisting.h"
 #include "rowwriters.h"
@@ -53,8 +54,7 @@ void AutoDeleteList::AutoDeleteFiles(const QString& sPath, const QString& sTreeR
                 continue;
 
             if (!bCreateSFVProgress && m_sink.FileNameInChecksumEntries(name)) {
-                report(QStringLiteral("The File %1 Matched The Autodelete Criteria %2, But Is Included In Checksum "
-                                      "File And Will Be Skipped!")
+                report(enginetexts::text("sTheFileMatchedTheAutodeleteCriteriaButIs")
                            .arg(name, p),
                        F, eliWarning, true);
                 continue;
@@ -65,14 +65,12 @@ void AutoDeleteList::AutoDeleteFiles(const QString& sPath, const QString& sTreeR
             const QString target = joinPath(folder, name);
             bool refused = false;
             if (pathKind(target) != PathKind::RegularFile) {
-                report(QStringLiteral("The File %1 Matched The Autodelete Criteria %2, But Is Not A Regular File "
-                                      "And Will Be Skipped!")
+                report(enginetexts::text("sTheFileMatchedTheAutodeleteCriteriaButIsNot")
                            .arg(name, p),
                        F, eliWarning, true);
                 refused = true;
             } else if (!isInsideFolderTree(target, root)) {
-                report(QStringLiteral("The File %1 Matched The Autodelete Criteria %2, But Lies Outside The Checked "
-                                      "Folder Tree And Will Be Skipped!")
+                report(enginetexts::text("sTheFileMatchedTheAutodeleteCriteriaButLies")
                            .arg(name, p),
                        F, eliWarning, true);
                 refused = true;
@@ -89,7 +87,7 @@ void AutoDeleteList::AutoDeleteFiles(const QString& sPath, const QString& sTreeR
 
             if (RecycleBinDelete(target, false)) {
                 ++iDeletedFiles;
-                report(QStringLiteral("The File %1 Matched The Autodelete Criteria %2, And Therefore Got Deleted!")
+                report(enginetexts::text("sTheFileMatchedTheAutodeleteCriteriaAnd")
                            .arg(name, p),
                        F, eliNote, false);
                 if (bCreateSFVProgress) {
@@ -97,7 +95,7 @@ void AutoDeleteList::AutoDeleteFiles(const QString& sPath, const QString& sTreeR
                     m_blankRowPending = true;
                 }
             } else {
-                report(QStringLiteral("The File %1 Matched The Autodelete Criteria %2, But Couldn't Be Deleted!")
+                report(enginetexts::text("sTheFileMatchedTheAutodeleteCriteriaBut")
                            .arg(name, p),
                        F, eliError, true);
                 if (bCreateSFVProgress)

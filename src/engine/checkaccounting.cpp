@@ -1,5 +1,6 @@
 #include "checkaccounting.h"
 
+#include "enginetexts.h"
 #include "formatsettings.h"
 #include "runvalues.h"
 
@@ -10,22 +11,22 @@ QString sizeText(qint64 size, const FormatSettings& formats)
 {
     const double value = static_cast<double>(size);
     if (size < 1024)
-        return QString::number(size) + QStringLiteral(" byte(s)");
+        return QString::number(size) + u' ' + enginetexts::text("sUnitByte");
     if (size < 1048576)
-        return formats.formatFloat(value / 1024, 2, 2) + QStringLiteral(" kByte(s)");
+        return formats.formatFloat(value / 1024, 2, 2) + u' ' + enginetexts::text("sUnitKByte");
     if (size < 1073741824)
-        return formats.formatFloat(value / 1024 / 1024, 2, 2) + QStringLiteral(" MByte(s)");
-    return formats.formatFloat(value / 1024 / 1024 / 1024, 2, 2) + QStringLiteral(" GByte(s)");
+        return formats.formatFloat(value / 1024 / 1024, 2, 2) + u' ' + enginetexts::text("sUnitMByte");
+    return formats.formatFloat(value / 1024 / 1024 / 1024, 2, 2) + u' ' + enginetexts::text("sUnitGByte");
 }
 
 QString fTotalSize(qint64 cSize, const FormatSettings& formats)
 {
     const double value = static_cast<double>(cSize);
     if (cSize < 1024)
-        return QString::number(cSize) + QStringLiteral(" kbyte(s)");
+        return QString::number(cSize) + u' ' + enginetexts::text("sUnitKbyteTotal");
     if (cSize < 1048576)
-        return formats.formatFloat(value / 1024, 2, 2) + QStringLiteral(" MByte(s)");
-    return formats.formatFloat(value / 1024 / 1024, 2, 2) + QStringLiteral(" GByte(s)");
+        return formats.formatFloat(value / 1024, 2, 2) + u' ' + enginetexts::text("sUnitMByte");
+    return formats.formatFloat(value / 1024 / 1024, 2, 2) + u' ' + enginetexts::text("sUnitGByte");
 }
 
 namespace {
@@ -75,19 +76,20 @@ QString fctFormatTime(qint64 cVal, int iRetMode)
 
     // Written for every file of a check, so built in place.
     QString text;
-    const auto part = [&text](qint64 value, QLatin1StringView unit) {
+    const auto part = [&text](qint64 value, const char* unit) {
         if (!text.isEmpty())
             text += QLatin1StringView(", ");
         text += QString::number(value);
-        text += unit;
+        text += u' ';
+        text += enginetexts::text(unit);
     };
     if (hours != 0)
-        part(hours, QLatin1StringView(" hr(s)"));
+        part(hours, "sUnitHours");
     if (minutes != 0)
-        part(minutes, QLatin1StringView(" min(s)"));
+        part(minutes, "sUnitMinutes");
     if (seconds != 0)
-        part(seconds, QLatin1StringView(" sec(s)"));
-    part(milliseconds, QLatin1StringView(" msec(s)"));
+        part(seconds, "sUnitSeconds");
+    part(milliseconds, "sUnitMilliseconds");
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "autodelete.h"
 #include "checkaccounting.h"
+#include "enginetexts.h"
 #include "folderlisting.h"
 #include "generalhelpers.h"
 #include "nativepath.h"
@@ -55,9 +56,9 @@ void CheckEngine::handleBadFile(const QString& path, int index, bool compared)
     // checksum is malformed, says nothing about the file's content.
     QString refusal;
     if (!compared) {
-        refusal = QStringLiteral("Left Corrupt File As It Is, Since Its Checksum Could Not Be Calculated: %1").arg(path);
+        refusal = enginetexts::text("sLeftCorruptFileAsItIsSinceItsChecksumCould").arg(path);
     } else if (!isWellFormedDigest(fbyType, listed.sCRC)) {
-        refusal = QStringLiteral("Left Corrupt File As It Is, Since Its Expected Checksum Is No Valid %1 Value: %2")
+        refusal = enginetexts::text("sLeftCorruptFileAsItIsSinceItsExpected")
                       .arg(aCHTypes[fbyType].sDescription, path);
     } else if (m_hashedStamp) {
         // Lines are checked in sorted order: a later line that names the
@@ -65,7 +66,7 @@ void CheckEngine::handleBadFile(const QString& path, int index, bool compared)
         const std::map<FileKey, int>& named = listedNames().exactly;
         const auto it = named.find(FileKey(m_hashedStamp->device, m_hashedStamp->inode));
         if (it != named.end() && it->second > index)
-            refusal = QStringLiteral("Left Corrupt File As It Is, Since A Later Line Of Its Checksum File Lists It Too: %1")
+            refusal = enginetexts::text("sLeftCorruptFileAsItIsSinceALaterLineOfIts")
                           .arg(path);
     }
     if (refusal.isEmpty())
@@ -84,18 +85,18 @@ QString CheckEngine::badFileRefusal(const QString& path, const std::optional<Fil
 {
     struct stat st {};
     if (::lstat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return QStringLiteral("Left Corrupt File As It Is, Since It Is No Regular File: %1").arg(path);
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceItIsNoRegularFile").arg(path);
     if (!isInsideFolderTree(path, m_facts.canonicalRoot))
-        return QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: %1")
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceItLiesOutsideThe")
             .arg(path);
     const FileKey key(st.st_dev, st.st_ino);
     if (m_runFiles.checksumFiles.count(key) > 0)
-        return QStringLiteral("Left Corrupt File As It Is, Since It Is A Checksum File Of This Check: %1").arg(path);
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceItIsAChecksumFile").arg(path);
     if (const auto it = m_runFiles.takenUp.find(key); it != m_runFiles.takenUp.end() && it->second)
-        return QStringLiteral("Left Corrupt File As It Is, Since Another Line Of This Check Found It Good: %1").arg(path);
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceAnotherLineOfThis").arg(path);
     // Last, so that as little time as possible passes before the action.
     if (!hashed || !(*hashed == FileStamp::of(st)))
-        return QStringLiteral("Left Corrupt File As It Is, Since It Changed During The Check: %1").arg(path);
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceItChangedDuring").arg(path);
     return QString();
 }
 
@@ -107,15 +108,15 @@ QString CheckEngine::badFileCommandRefusal(const QString& path) const
     const bool listedBad = std::any_of(RunResults.Content.cbegin(), RunResults.Content.cbegin() + used,
                                        [&path](const tFREntry& e) { return e.sBadFilenames.contains(path); });
     if (compared == m_comparedBad.cend() || !listedBad)
-        return QStringLiteral("Left Corrupt File As It Is, Since No Check Of This Session Found It Bad: %1").arg(path);
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceNoCheckOfThis").arg(path);
     struct stat st {};
     if (::lstat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return QStringLiteral("Left Corrupt File As It Is, Since It Is No Regular File: %1").arg(path);
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceItIsNoRegularFile").arg(path);
     if (!isInsideFolderTree(path, compared->first))
-        return QStringLiteral("Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: %1")
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceItLiesOutsideThe")
             .arg(path);
     if (!(compared->second == FileStamp::of(st)))
-        return QStringLiteral("Left Corrupt File As It Is, Since It Changed After The Check: %1").arg(path);
+        return enginetexts::text("sLeftCorruptFileAsItIsSinceItChangedAfterThe").arg(path);
     return QString();
 }
 
@@ -125,23 +126,24 @@ void CheckEngine::renameBadFile(const QString& path)
     for (int k = 1; FileExistsNotDir(target) && k <= 98; ++k)
         target = path + u'.' + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')) + QStringLiteral(".bad");
     if (renameNoReplace(path, target) == 0)
-        memo(QStringLiteral("Successfully Renamed Corrupt File: %1").arg(path), path, eliWarning);
+        memo(enginetexts::text("sSuccessfullyRenamedCorruptFile").arg(path), path, eliWarning);
     else
-        memo(QStringLiteral("Failed") + QStringLiteral("Could Not Rename Corrupt File: %1").arg(path), path, eliWarning);
+        memo(enginetexts::text("sFailedPrefix") + enginetexts::text("sCouldNotRenameCorruptFile").arg(path), path,
+             eliWarning);
 }
 
 void CheckEngine::deleteBadFile(const QString& path)
 {
     errno = 0;
     if (RecycleBinDelete(path, false)) {
-        memo(QStringLiteral("- OK -") + QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), path,
+        memo(QStringLiteral("- OK -") + enginetexts::text("sSuccessfullyDeletedCorruptFile").arg(path), path,
              eliWarning);
         return;
     }
     const int error = errno;
     const QString reason = error != 0 ? QString::fromLocal8Bit(systemErrorText(error))
-                                      : QStringLiteral("the file could not be moved to the trash");
-    memo(QStringLiteral("Failed") + QStringLiteral("Could Not Delete Requested File: %1").arg(path)
+                                      : enginetexts::text("sTheFileCouldNotBeMovedToTheTrash");
+    memo(enginetexts::text("sFailedPrefix") + enginetexts::text("sCouldNotDeleteRequestedFile").arg(path)
              + QStringLiteral(" (") + reason + u')',
          path, eliWarning);
 }
@@ -171,7 +173,7 @@ void CheckEngine::fileCountWarning(tFREntry& entry)
     if (entry.iGesamt - entry.iMissingFiles >= n)
         return;
     const QString text =
-        QStringLiteral("The Number Of (Expected) File(s) In The Directory Doesn't Match Checksum's File Count: %1 vs. %2!")
+        enginetexts::text("sTheNumberOfExpectedFileInTheDirectoryDoesnt")
             .arg(entry.iMissingFiles + n)
             .arg(entry.iGesamt);
     memo(text, QString(), eliWarning);
@@ -213,14 +215,14 @@ void CheckEngine::createOKMarker(const tFREntry& entry)
         return;
     const QString target = trimTrailingSlashes(marker);
     if (!markerInsideTree(target, folder, m_facts.canonicalRoot)) {
-        memo(QStringLiteral("The OK Marker %1 Was Not Made, Since It Would Lie Outside The Folder Of The Checksum File!")
+        memo(enginetexts::text("sTheOKMarkerWasNotMadeSinceItWouldLieOutside")
                  .arg(marker),
              marker, eliWarning);
         return;
     }
     const PathKind kind = pathKind(target);
     const auto refuse = [&]() {
-        memo(QStringLiteral("The OK Marker %1 Was Not Made, Since Something That Is Not Empty Has That Name!")
+        memo(enginetexts::text("sTheOKMarkerWasNotMadeSinceSomethingThatIs")
                  .arg(marker),
              marker, eliWarning);
     };
@@ -233,7 +235,7 @@ void CheckEngine::createOKMarker(const tFREntry& entry)
             // An empty file may be the marker of the other kind, left by an
             // earlier check, but never one that a checksum file lists.
             if (listedInThisRun(target)) {
-                memo(QStringLiteral("The OK Marker %1 Was Not Made, Since A Checksum File Lists A File Of That Name!")
+                memo(enginetexts::text("sTheOKMarkerWasNotMadeSinceAChecksumFile")
                          .arg(marker),
                      marker, eliWarning);
                 return;
@@ -276,7 +278,7 @@ void CheckEngine::DeleteBadMissingFolder(int idx, const QString& sFolder)
 
     const QString folder = trimTrailingSlashes(sFolder);
     if (pathKind(folder) == PathKind::Missing) {
-        memo(QStringLiteral("Directory To Be Deleted Could Not Be Found: %1!").arg(sFolder), sFolder, eliError);
+        memo(enginetexts::text("sDirectoryToBeDeletedCouldNotBeFound").arg(sFolder), sFolder, eliError);
         return;
     }
 
@@ -294,22 +296,22 @@ void CheckEngine::DeleteBadMissingFolder(int idx, const QString& sFolder)
     const bool established = (byMissing && m_facts.wellFormedMissing > 0) || (byBad && establishedBad());
     QString refusal;
     if (!established)
-        refusal = QStringLiteral("Left Folder As It Is, Since No Valid Checksum Established Its Failures: %1");
+        refusal = enginetexts::text("sLeftFolderAsItIsSinceNoValidChecksum");
     else if (pathKind(folder) != PathKind::Folder)
-        refusal = QStringLiteral("Left Folder As It Is, Since It Is No Real Folder: %1");
+        refusal = enginetexts::text("sLeftFolderAsItIsSinceItIsNoRealFolder");
     else if (m_facts.canonicalRoot.isEmpty() || canonicalFolder(folder) != m_facts.canonicalRoot
              || m_facts.canonicalRoot == QStringLiteral("/"))
-        refusal = QStringLiteral("Left Folder As It Is, Since It Is Not The Folder Of The Checksum File: %1");
+        refusal = enginetexts::text("sLeftFolderAsItIsSinceItIsNotTheFolderOfThe");
     if (!refusal.isEmpty()) {
         memo(refusal.arg(sFolder), sFolder, eliWarning);
         return;
     }
 
     if (RecycleBinDelete(sFolder, true))
-        memo(QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: %1").arg(sFolder), sFolder,
+        memo(enginetexts::text("sSuccessfullyDeletedTheFollowingFolderToThe").arg(sFolder), sFolder,
              eliWarning);
     else
-        memo(QStringLiteral("Could Not Delete The Following Folder: %1").arg(sFolder), sFolder, eliError);
+        memo(enginetexts::text("sCouldNotDeleteTheFollowingFolder").arg(sFolder), sFolder, eliError);
 }
 
 void CheckEngine::autoDeleteInFolder(const QString& MyFolder, int& iDeleted)

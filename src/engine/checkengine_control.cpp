@@ -45,7 +45,7 @@ void CheckEngine::tbSkipClick()
     // A creation names the file by its path below the new checksum file's
     // folder, a check by its full path.
     const QString& name = m_creation->active ? m_creation->writer.CurrentFileName() : CurrentFilePath;
-    const int answer = m_host.askQuestion(QStringLiteral("Skip current file (%1)?").arg(name), mtConfirmation,
+    const int answer = m_host.askQuestion(enginetexts::text("sSkipCurrentFile").arg(name), mtConfirmation,
                                           mbYes | mbNo, true);
     if (answer == mrYes)
         bSkipFile = true;
@@ -63,7 +63,7 @@ void CheckEngine::AbortProgress(bool bAddLine)
 
 QString CheckEngine::GetPauseState() const
 {
-    return m_runFlags.fPaused ? QStringLiteral("Continue ...") : QStringLiteral("Pause ...");
+    return m_runFlags.fPaused ? enginetexts::text("sContinueCommand") : enginetexts::text("sPauseCommand");
 }
 
 void CheckEngine::SetStateOK()
@@ -85,14 +85,14 @@ bool CheckEngine::escapePressed()
     bAbort = true;
     SetPaused(false);
     SetprCurrent(prCurrent, eprWarning);
-    tsWarnings.append(QStringLiteral("User Aborted"));
+    tsWarnings.append(enginetexts::text("sUserAborted"));
     AbortProgress(false);
     return true;
 }
 
 void CheckEngine::runAutoCloseCountDown(int image, const QString& caption)
 {
-    memoAppend(QStringLiteral("Application Will Be Terminated In A Few Seconds, Since %1 Is Enabled!").arg(caption),
+    memoAppend(enginetexts::text("sApplicationWillBeTerminatedInAFewSeconds").arg(caption),
                image);
     memo(enginetexts::text("sLogPressEscToCancel"), QString(), eliWarning);
     m_countingDown = true;

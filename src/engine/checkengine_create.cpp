@@ -80,7 +80,7 @@ bool walkOrder(const FolderEntry& a, const FolderEntry& b)
 
 QString noRegularFileText(const QString& path)
 {
-    return QStringLiteral("Warning: Skipped %1, Since It Is No Regular File (A FIFO, Socket Or Device)!").arg(path);
+    return enginetexts::text("sWarningSkippedSinceItIsNoRegularFileAFIFO").arg(path);
 }
 
 }  // namespace
@@ -267,8 +267,8 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
 
         if (creationEntry().iGesamt > 0 && !bAbort) {
             const qint64 elapsed = std::max<qint64>(tick() - ChecksumFileStartTick, 0);
-            memo(QStringLiteral("Result: %1 File(s), ").arg(creationEntry().iOKFiles)
-                     + fTotalSize(KBChecksumFile, m_formats) + QStringLiteral(" calculated in ")
+            memo(enginetexts::text("sResultFile").arg(creationEntry().iOKFiles)
+                     + fTotalSize(KBChecksumFile, m_formats) + enginetexts::text("sCalculatedIn")
                      + fctFormatTime(elapsed, 0) + speedSuffix(KBChecksumFile, elapsed),
                  QString(), eliFolderGood);
             iCheckingImage = iCheckingImage == eliChecking ? 0 : eliChecking;
@@ -330,7 +330,7 @@ void CheckEngine::CollectFilesForChecksum(const QString& item, bool bCounting)
         creationWarning(bCounting, noRegularFileText(item), item);
         return;
     case ItemKind::Missing:
-        creationWarning(bCounting, QStringLiteral("Warning: Skipped %1, Since It Does Not Exist!").arg(item), item);
+        creationWarning(bCounting, enginetexts::text("sWarningSkippedSinceItDoesNotExist").arg(item), item);
         return;
     case ItemKind::Folder:
         collectFolder(withSlash(item), bCounting);
@@ -357,10 +357,9 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     if (const auto identity = folderIdentity(D); identity && !run.visited.insert(*identity).second) {
         creationWarning(bCounting,
                         isSymbolicLink(D)
-                            ? QStringLiteral("Warning: Skipped Folder %1, Since Its Link Leads Back To A Folder Already "
-                                             "Walked!")
+                            ? enginetexts::text("sWarningSkippedFolderSinceItsLinkLeadsBackTo")
                                   .arg(D)
-                            : QStringLiteral("Warning: Skipped Folder %1, Since It Was Already Walked!").arg(D),
+                            : enginetexts::text("sWarningSkippedFolderSinceItWasAlreadyWalked").arg(D),
                         D);
         return;
     }
@@ -370,7 +369,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     if (!listing) {
         const int error = errno != 0 ? errno : ENOENT;
         creationWarning(bCounting,
-                        QStringLiteral("Warning: Folder %1 Could Not Be Read (%2)!")
+                        enginetexts::text("sWarningFolderCouldNotBeRead")
                             .arg(D, QString::fromStdString(systemErrorText(error))),
                         D);
         return;
@@ -406,7 +405,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
             struct stat st {};
             if (::stat(nativePath(F).c_str(), &st) == 0 && st.st_mtime < run.startedAtSeconds)
                 creationWarning(bCounting,
-                                QStringLiteral("Warning: Skipped %1, A Temporary File Left By An Interrupted Run!")
+                                enginetexts::text("sWarningSkippedATemporaryFileLeftByAn")
                                     .arg(F),
                                 F);
             continue;
@@ -461,7 +460,7 @@ void CheckEngine::countForChecksum(const QString& FileName)
     e.sSFVFilename = LastCheckedFile;
     ++e.iFiles;
     if (e.iFiles <= 10 || e.iFiles % 10 == 0)
-        memoReplace(QStringLiteral("Counting Relevant Files First ... Already Found %1 File(s) ...").arg(e.iFiles),
+        memoReplace(enginetexts::text("sCountingRelevantFilesFirstAlreadyFoundFile").arg(e.iFiles),
                     QString(), eliInfo);
     aCSEntries.push_back(tCSEntry{fileNameOf(FileName), folderPart(FileName), QString()});
 }
@@ -527,7 +526,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
         ok = !written.isEmpty();
     }
     if (!ok) {
-        QString text = QStringLiteral("Error Adding The Following File: %1!").arg(name);
+        QString text = enginetexts::text("sErrorAddingTheFollowingFile").arg(name);
         if (!fLastError.isEmpty())
             text += QStringLiteral(" (") + fLastError + u')';
         memoReplace(text, FileName, eliFileBad);
@@ -539,11 +538,11 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     }
 
     tFREntry& e = creationEntry();
-    memoReplace(QStringLiteral("Added: (%1/%2) %3 With Checksum %4, %5")
+    memoReplace(enginetexts::text("sAddedWithChecksum")
                         .arg(e.iOKFiles + 1)
                         .arg(e.iFiles)
                         .arg(name, written, sizeText(size, m_formats))
-                    + QStringLiteral(" calculated in ") + fctFormatTime(elapsed, 0)
+                    + enginetexts::text("sCalculatedIn") + fctFormatTime(elapsed, 0)
                     + speedSuffix(size / 1024, elapsed),
                 FileName, eliFileOK, written, written);
     e.iBytesGood += size;
@@ -615,10 +614,10 @@ void CheckEngine::writeCreationTotals()
     const double speed = requestTime > 0 ? static_cast<double>(KBTotal) / static_cast<double>(requestTime) : 0.0;
     // The totals count what really went into saved checksum files.
     TotalGood = run.savedFiles;
-    memo(QStringLiteral("Result (Total): %1 file(s), created %2 checksum file(s)")
+    memo(enginetexts::text("sResultTotalFileCreatedChecksumFile")
                  .arg(run.savedFiles)
                  .arg(run.savedChecksumFiles)
-             + QStringLiteral(", ") + fTotalSize(KBTotal, m_formats) + QStringLiteral(" calculated in ")
+             + QStringLiteral(", ") + fTotalSize(KBTotal, m_formats) + enginetexts::text("sCalculatedIn")
              + fctFormatTime(requestTime, 0) + QStringLiteral(" [") + m_formats.formatFloat(speed, 1, 2) + u' '
              + m_options.speedUnitLogLabel + QStringLiteral("]."),
          QString(), eliInfo);

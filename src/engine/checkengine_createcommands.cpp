@@ -61,7 +61,7 @@ void CheckEngine::ReCreateChecksumFiles(eChecksumType ecsT)
 
     const int rows = m_rows.summaryRowCount();
     memo(m_options.sAppTitle + enginetexts::text("sLogStarting"), QString(), eliInfo);
-    memo(QStringLiteral("Creating SFV File(s) For %1 Folder(s) ...").arg(rows), QString(), eliInfo);
+    memo(enginetexts::text("sCreatingSFVFileForFolder").arg(rows), QString(), eliInfo);
 
     RunStartTick64 = tick();
     RunResults = tFR{};
@@ -87,7 +87,7 @@ void CheckEngine::ReCreateChecksumFiles(eChecksumType ecsT)
         if (isExistingFolder(folder)) {
             sStartDir = withSlash(folder);
             tsCreateList = QStringList{sStartDir};
-            memo(QStringLiteral("Processing The Following Entry: %1").arg(folder), folder, eliInfo);
+            memo(enginetexts::text("sProcessingTheFollowingEntry").arg(folder), folder, eliInfo);
             CreateCheckSumFile(bCreateFirstPending, i == rows - 1, i, ecsT);
             ChecksumFilePercent = static_cast<float>(i + 1) * 100.0f / static_cast<float>(rows);
         }

@@ -2,6 +2,7 @@
 
 #include "checkaccounting.h"
 #include "checksumreader.h"
+#include "enginetexts.h"
 #include "folderlisting.h"
 #include "generalhelpers.h"
 #include "linegrammar.h"
@@ -28,7 +29,10 @@ bool isFailedState(int state)
     return state == eliWarning || state == eliFolderBad || state == eliFolderIncomplete || state == eliFolderGone;
 }
 
-const QString kNothingToCheck = QStringLiteral("Nothing To Check!");
+QString nothingToCheck()
+{
+    return enginetexts::text("sLogNothingToCheck");
+}
 
 }  // namespace
 
@@ -114,7 +118,7 @@ void CheckEngine::recheckAllRows(bool bOnlyCheckExistance)
         return;
     m_rows.clearBadMissing();
     m_rows.clearProgressLog();
-    memo(QStringLiteral("Rechecking All Folders ..."), QString(), eliInfo);
+    memo(enginetexts::text("sRecheckingAllFolders"), QString(), eliInfo);
     memo(QString(), QString(), eliBlank);
     bSummaryRecheck = true;
     bRecheckAllRows = true;
@@ -144,7 +148,7 @@ void CheckEngine::recheckRow(int i, bool bLastLoop, int& started, bool bReCheckF
     // or of the failed rows while it is in that state.
     if (!isExistingFolder(row.sFolder)) {
         m_rows.setSummaryStateImage(i, eliFolderGone);
-        memo(kNothingToCheck + QStringLiteral(" (") + row.sFolder + u')', row.sFolder, eliWarning);
+        memo(nothingToCheck() + QStringLiteral(" (") + row.sFolder + u')', row.sFolder, eliWarning);
         memo(QString(), QString(), eliBlank);
     }
     if (m_rows.summaryRow(i).StateIndex != eliFolderGone) {
@@ -162,7 +166,7 @@ void CheckEngine::recheckFailedRows()
     SetRunning(true);
     m_rows.clearBadMissing();
     m_rows.clearProgressLog();
-    memo(QStringLiteral("Rechecking All Failed Folders ..."), QString(), eliInfo);
+    memo(enginetexts::text("sRecheckingAllFailedFolders"), QString(), eliInfo);
     memo(QString(), QString(), eliBlank);
     bSummaryRecheck = true;
     ChecksumFileCount = 0;
@@ -208,7 +212,7 @@ void CheckEngine::recheckSelectedRows(const QList<int>& selected, bool strip)
 
     const auto startRow = [this] {
         if (m_rows.logRowCount() == 0)
-            memo(m_options.sAppTitle + QStringLiteral(" Starting ... Press ESC To Cancel!"), QString(), eliInfo);
+            memo(m_options.sAppTitle + enginetexts::text("sLogStarting"), QString(), eliInfo);
         else
             memo(QString(), QString(), eliBlank);
     };
@@ -245,7 +249,7 @@ void CheckEngine::recheckSelectedRows(const QList<int>& selected, bool strip)
                 GetSFVfiles(k == 0, k == n - 1, CurrentChecksumFile, true, true, false, strip, false);
             }
             if (!found && !bAbort) {
-                const QString text = QStringLiteral("No Files Found, Seems There's Nothing To Do!");
+                const QString text = enginetexts::text("sNoFilesFoundSeemsTheresNothingToDo");
                 memo(u' ' + text, folder, eliWarning);
                 sPendingAddItem = row.sFolder;
                 SetprCurrent(prCurrent, eprWarning);
@@ -253,7 +257,7 @@ void CheckEngine::recheckSelectedRows(const QList<int>& selected, bool strip)
             }
         } else {
             m_rows.setSummaryStateImage(i, eliFolderGone);
-            memo(kNothingToCheck + QStringLiteral(" (") + path + u')', path, eliWarning);
+            memo(nothingToCheck() + QStringLiteral(" (") + path + u')', path, eliWarning);
             memo(QString(), QString(), eliBlank);
         }
     }
@@ -311,7 +315,7 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
     if (index < 0) {
         // Checked against any other entry's value, a good file would be
         // reported bad.
-        memo(kNothingToCheck, path, eliWarning);
+        memo(nothingToCheck(), path, eliWarning);
         return;
     }
     // The window must not start another run on top of this one.
@@ -345,7 +349,7 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
     ++entry().iFiles;
     if (exists) {
         const qint64 size = sizeFromStat(path, st);
-        memo(position + QStringLiteral("Checking File %1 ...").arg(listed.sFilename), path, eliChecking);
+        memo(position + enginetexts::text("sCheckingFile").arg(listed.sFilename), path, eliChecking);
         bool ok = false;
         const QString digest = computeDigest(path, size, ok);
         int image = eliFileOK;
@@ -367,7 +371,7 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
                             path, image, digest, expected);
             else
                 memoReplace(QStringLiteral("- ERROR - ") + position + listed.sFilename + u' ' + description
-                                + QStringLiteral(" Wrong/Missing (File Access Error)"),
+                                + enginetexts::text("sWrongMissingFileAccessError"),
                             path, image, QString(), expected);
             bAbortFolder = m_options.cmbFileFailsProgress == 1;
             bAbortProgress = m_options.cmbFileFailsProgress == 2;
@@ -379,7 +383,7 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
     } else {
         IncBadMissFiles(index, 0, true, bSkipFile);
         const QString text = QStringLiteral("- ERROR - ") + position
-                             + QStringLiteral("File %1 Could Not Be Found! Expected Checksum: %2")
+                             + enginetexts::text("sFileCouldNotBeFoundExpectedChecksum")
                                    .arg(listed.sFilename, expected);
         m_rows.AddToMemo(text, path, QString(), expected, true, false, eliFileMissing);
         m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, QString(), ebmfMissing);
@@ -396,9 +400,9 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
     else
         entry().iErr = ewiAbort;
     if (bAbortFolder)
-        memo(QStringLiteral("Usersetting: abort progressing folder when file check has failed"), QString(), eliNote);
+        memo(enginetexts::text("sAbortFolderSetting"), QString(), eliNote);
     else if (bAbortProgress)
-        memo(QStringLiteral("Usersetting: abort progress when file check has failed"), QString(), eliNote);
+        memo(enginetexts::text("sAbortProgressSetting"), QString(), eliNote);
     const Outcome outcome = outcomeOf(entry(), false);
     memo(directoryResultText(outcome.prefix, entry(), elapsed), QString(), outcome.image);
     memo(QString(), QString(), eliBlank);

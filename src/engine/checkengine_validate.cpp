@@ -3,6 +3,7 @@
 #include "autodelete.h"
 #include "checksumreader.h"
 #include "checksumtypes.h"
+#include "enginetexts.h"
 #include "generalhelpers.h"
 #include "pastedlist.h"
 #include "pathtext.h"
@@ -20,9 +21,9 @@ void CheckEngine::validateAgainstPastedList(int row, const QString& text)
     bAbortProgress = false;
     bAbort = false;
     if (text.size() > maxPastedTextSize) {
-        memo(QStringLiteral("The Pasted Text Is Too Long To Check (More Than %1 Characters)!").arg(maxPastedTextSize),
+        memo(enginetexts::text("sThePastedTextIsTooLongToCheckMoreThan").arg(maxPastedTextSize),
              QString(), eliWarning);
-        memo(QStringLiteral("Nothing To Check!"), QString(), eliWarning);
+        memo(enginetexts::text("sLogNothingToCheck"), QString(), eliWarning);
         return;
     }
     QStringList lines;
@@ -31,17 +32,17 @@ void CheckEngine::validateAgainstPastedList(int row, const QString& text)
     const bool hasRow = row >= 0 && row < m_rows.summaryRowCount();
     const bool formatted = hasRow && FormatClipboard(text, lines, ectSRRDb, iDel, &refused);
     if (refused > 0)
-        memo(QStringLiteral("Refused %1 Pasted Line(s), Since Their Names Lead Outside The Folder!").arg(refused),
+        memo(enginetexts::text("sRefusedPastedLineSinceTheirNamesLeadOutside").arg(refused),
              QString(), eliWarning);
     if (lines.size() > maxChecksumLines) {
-        memo(QStringLiteral("The Pasted Text Holds Too Many Lines To Check (More Than %1)!").arg(maxChecksumLines),
+        memo(enginetexts::text("sThePastedTextHoldsTooManyLinesToCheckMore").arg(maxChecksumLines),
              QString(), eliWarning);
         lines.clear();
     }
     if (!formatted || lines.isEmpty()) {
         if (iDel > 0)
-            memo(QStringLiteral("Removed %1 Line(s) Of Crap").arg(iDel), QString(), eliWarning);
-        memo(QStringLiteral("Nothing To Check!"), QString(), eliWarning);
+            memo(enginetexts::text("sRemovedLineOfCrap").arg(iDel), QString(), eliWarning);
+        memo(enginetexts::text("sLogNothingToCheck"), QString(), eliWarning);
         return;
     }
 
@@ -49,7 +50,7 @@ void CheckEngine::validateAgainstPastedList(int row, const QString& text)
     sStartDir = F;
     iCurSummaryRow = row;
     m_rows.AddToMemoSFV(ewiNull, F, static_cast<int>(lines.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, eliChecking,
-                        StripAmpersands(QStringLiteral("&No")), false);
+                        StripAmpersands(enginetexts::text("sStrippedNo")), false);
     SummaryFolderList.clear();
     for (int i = 0; i < m_rows.summaryRowCount(); ++i)
         SummaryFolderList.append(m_rows.summaryRow(i).sFolder);

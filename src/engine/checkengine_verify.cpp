@@ -287,7 +287,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             entry.sSkippedFilenames.clear();
         }
         if (entry.sStripped.isEmpty())
-            entry.sStripped = StripAmpersands(QStringLiteral("&No"));
+            entry.sStripped = StripAmpersands(enginetexts::text("sStrippedNo"));
         CurrentResultIndex = index;
     }
 
@@ -332,7 +332,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     }
 
     m_rows.AddToMemoSFV(ewiNull, fullPath, static_cast<int>(aCSEntries.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                        eliChecking, StripAmpersands(QStringLiteral("&No")), false);
+                        eliChecking, StripAmpersands(enginetexts::text("sStrippedNo")), false);
 
     ChecksumFileStartTick = tick();
     countSpecialFiles(MyFolder, RunResults.Content[index]);
@@ -409,7 +409,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         FileStartTick = tick();
 
         const auto checkingRow = [&] {
-            memo(position % QStringLiteral("Checking File ") % listed.sFilename % QStringLiteral(" ..."), path,
+            memo(position % enginetexts::text("sCheckingFileStart") % listed.sFilename % QStringLiteral(" ..."), path,
                  eliChecking);
         };
         const auto existsRow = [&] {
@@ -457,8 +457,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
 
         if (exists && bReCheckFailed && !wasBad && !wasMissing && !staleName && entry().iChecks != 0) {
             image = eliFileKeptGood;
-            memo(position + QStringLiteral("Checking File %1 Skipped, Since The Previous Check Already Reported A "
-                                           "Good Status!")
+            memo(position + enginetexts::text("sCheckingFileSkippedSinceThePreviousCheck")
                                 .arg(listed.sFilename),
                  path, image);
             ++entry().iOKFiles;
@@ -506,7 +505,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                             } else {
                                 digest.clear();
                                 memoReplace(QStringLiteral("- ERROR -") + u' ' + position + listed.sFilename + u' '
-                                                + description + QStringLiteral(" Wrong/Missing (File Access Error)"),
+                                                + description + enginetexts::text("sWrongMissingFileAccessError"),
                                             path, image, QString(), expected);
                             }
                             bAbortFolder = m_options.cmbFileFailsProgress == 1;
@@ -520,9 +519,9 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             image = eliFileMissing;
             const QString text = bOnlyCheckExistance
                                      ? QStringLiteral("- ERROR -") + u' ' + position
-                                           + QStringLiteral("File %1 Does Not Exist ...").arg(listed.sFilename)
+                                           + enginetexts::text("sFileDoesNotExist").arg(listed.sFilename)
                                      : QStringLiteral("- ERROR -") + u' ' + position
-                                           + QStringLiteral("File %1 Could Not Be Found! Expected Checksum: %2")
+                                           + enginetexts::text("sFileCouldNotBeFoundExpectedChecksum")
                                                  .arg(listed.sFilename, expected);
             m_rows.AddToMemo(text, path, QString(), expected, true, false, image);
             m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, QString(), ebmfMissing);
@@ -588,15 +587,15 @@ QString CheckEngine::timingText(qint64 size, bool ok, bool skipped, qint64 elaps
     const QString sizeWords = sizeText(size, m_formats);
     if (ok && elapsed > 0) {
         const double speed = static_cast<double>(size / 1024) / static_cast<double>(elapsed);
-        return QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(elapsed, 0)
+        return QStringLiteral(", ") % sizeWords % enginetexts::text("sCalculatedIn") % fctFormatTime(elapsed, 0)
                % QStringLiteral(" [") % m_formats.formatFloat(speed, 1, 2) % u' ' % m_options.speedUnitLogLabel
                % QStringLiteral("].");
     }
     if (ok)
-        return QStringLiteral(", ") % sizeWords % QStringLiteral(" calculated in ") % fctFormatTime(0, 0) % u'.';
+        return QStringLiteral(", ") % sizeWords % enginetexts::text("sCalculatedIn") % fctFormatTime(0, 0) % u'.';
     if (skipped)
-        return QStringLiteral(", ") + sizeWords + QStringLiteral(" Should Not Be Calculated (File Was Skipped).");
-    return QStringLiteral(", ") + sizeWords + QStringLiteral(" Could Not Be Calculated.");
+        return QStringLiteral(", ") + sizeWords + enginetexts::text("sShouldNotBeCalculatedFileWasSkipped");
+    return QStringLiteral(", ") + sizeWords + enginetexts::text("sCouldNotBeCalculated");
 }
 
 CheckEngine::Outcome CheckEngine::outcomeOf(const tFREntry& entry, bool bScanCheckSumFilesOnly) const
@@ -625,13 +624,12 @@ CheckEngine::Outcome CheckEngine::outcomeOf(const tFREntry& entry, bool bScanChe
 QString CheckEngine::directoryResultText(const QString& prefix, const tFREntry& e, qint64 elapsed) const
 {
     QString result = prefix
-                     + QStringLiteral("Result (Directory): %1 GOOD File(s), %2 BAD File(s), %3 MISSING File(s), %4 "
-                                      "SKIPPED File(s)")
+                     + enginetexts::text("sResultDirectoryGOODFileBADFileMISSINGFile")
                            .arg(e.iOKFiles)
                            .arg(e.iBadFiles)
                            .arg(e.iMissingFiles)
                            .arg(e.iSkippedFiles)
-                     + QStringLiteral(", ") + fTotalSize(KBChecksumFile, m_formats) + QStringLiteral(" calculated in ")
+                     + QStringLiteral(", ") + fTotalSize(KBChecksumFile, m_formats) + enginetexts::text("sCalculatedIn")
                      + fctFormatTime(elapsed, 0);
     if (elapsed > 0)
         result += QStringLiteral(" [")
@@ -665,9 +663,9 @@ void CheckEngine::finishChecksumFile(const QString& MyFolder, int index, bool bS
     createOKMarker(entry());
 
     if (bAbortFolder)
-        memo(QStringLiteral("Usersetting: abort progressing folder when file check has failed"), QString(), eliNote);
+        memo(enginetexts::text("sAbortFolderSetting"), QString(), eliNote);
     else if (bAbortProgress)
-        memo(QStringLiteral("Usersetting: abort progress when file check has failed"), QString(), eliNote);
+        memo(enginetexts::text("sAbortProgressSetting"), QString(), eliNote);
 
     const tFREntry& e = entry();
     memo(directoryResultText(outcome.prefix, e, elapsed), QString(), image);

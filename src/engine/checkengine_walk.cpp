@@ -44,9 +44,20 @@ bool matchesExtension(const QString& name, const QString& extension)
     return !extension.isEmpty() && name.endsWith(extension, Qt::CaseInsensitive);
 }
 
-const QString kAbortFolderNote = QStringLiteral("Usersetting: abort progressing folder when file check has failed");
-const QString kAbortProgressNote = QStringLiteral("Usersetting: abort progress when file check has failed");
-const QString kUserAborted = QStringLiteral("User Aborted");
+QString abortFolderNote()
+{
+    return enginetexts::text("sAbortFolderSetting");
+}
+
+QString abortProgressNote()
+{
+    return enginetexts::text("sAbortProgressSetting");
+}
+
+QString userAborted()
+{
+    return enginetexts::text("sUserAborted");
+}
 
 }  // namespace
 
@@ -158,7 +169,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
                 const QString prefix = bAbortReadErr ? QStringLiteral("- ERROR -") : QString();
                 const int image = bAbortReadErr ? eliError : eliCheckingAlt;
                 if (bAbortProgress)
-                    memo(kAbortProgressNote, QString(), eliNote);
+                    memo(abortProgressNote(), QString(), eliNote);
                 writeTotalsLine(prefix, image, elapsed);
             }
         }
@@ -227,7 +238,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
             const qint64 elapsed = std::max<qint64>(tick() - RunStartTick, 0);
             if (bLastLoop) {
                 if (bAbortProgress)
-                    memo(kAbortProgressNote, QString(), eliNote);
+                    memo(abortProgressNote(), QString(), eliNote);
                 writeTotalsLine(prefix, image, elapsed);
             }
         }
@@ -238,7 +249,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
 
 void CheckEngine::reportSkippedLink(const QString& folder)
 {
-    const QString text = QStringLiteral("Skipped Folder Link, Since It Leads Outside The Checked Folder: %1").arg(folder);
+    const QString text = enginetexts::text("sSkippedFolderLinkSinceItLeadsOutsideThe").arg(folder);
     memo(text, folder, eliWarning);
     SetprCurrent(prCurrent, eprWarning);
     tsWarnings.append(text);
@@ -246,14 +257,10 @@ void CheckEngine::reportSkippedLink(const QString& folder)
 
 bool CheckEngine::noteStopRequest()
 {
-    const QString* note = bAbort           ? &kUserAborted
-                          : bAbortFolder   ? &kAbortFolderNote
-                          : bAbortProgress ? &kAbortProgressNote
-                                           : nullptr;
-    if (!note)
+    if (!bAbort && !bAbortFolder && !bAbortProgress)
         return false;
     SetprCurrent(prCurrent, eprWarning);
-    tsWarnings.append(*note);
+    tsWarnings.append(bAbort ? userAborted() : bAbortFolder ? abortFolderNote() : abortProgressNote());
     return true;
 }
 
@@ -262,14 +269,13 @@ void CheckEngine::writeTotalsLine(const QString& prefix, int image, qint64 elaps
     // The run time as the status display shows it at this moment.
     refreshRunTimeText();
     QString text = prefix + u' '
-                   + QStringLiteral("Result (Total): %1 GOOD file(s), %2 BAD file(s), %3 MISSING file(s), %4 SKIPPED "
-                                    "File(s), checked %5 checksum file(s)")
+                   + enginetexts::text("sResultTotalGOODFileBADFileMISSINGFile")
                          .arg(TotalGood)
                          .arg(TotalBad)
                          .arg(TotalMissing)
                          .arg(TotalSkipped)
                          .arg(RunResults.iaFileLen)
-                   + QStringLiteral(", ") + fTotalSize(KBTotal, m_formats) + QStringLiteral(" calculated in ")
+                   + QStringLiteral(", ") + fTotalSize(KBTotal, m_formats) + enginetexts::text("sCalculatedIn")
                    + RunTimeText;
     if (elapsed > 0)
         text += QStringLiteral(" [")
@@ -288,13 +294,13 @@ void CheckEngine::closingSteps(bool bLastLoop)
         if (noteStopRequest()) {
             image = eliWarning;
             if (bAbort)
-                memo(kUserAborted + QStringLiteral(", ") + enginetexts::text("sLogFinished"), QString(), eliWarning);
+                memo(userAborted() + QStringLiteral(", ") + enginetexts::text("sLogFinished"), QString(), eliWarning);
         } else if (bLastLoop) {
             ChecksumFilePercent = 100;
             memo(enginetexts::text("sLogFinished"), QString(), eliInfo);
         }
     } else {
-        const QString text = QStringLiteral("No Files Found, Seems There's Nothing To Do!");
+        const QString text = enginetexts::text("sNoFilesFoundSeemsTheresNothingToDo");
         memo(QString(), QString(), eliBlank);
         memoAppend(text, eliWarning);
         SetprCurrent(prCurrent, eprWarning);
@@ -395,7 +401,7 @@ void CheckEngine::ScanFolderForChecksumFiles(const QString& folder, bool bCountO
             if (!anyFound) {
                 EmptyFolderList.append(folder);
                 m_rows.AddToMemoSFV(ewiWarning, folder, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, eliPending,
-                                    StripAmpersands(QStringLiteral("&No")), false);
+                                    StripAmpersands(enginetexts::text("sStrippedNo")), false);
             }
         }
 

@@ -1,5 +1,6 @@
 #include "checksumfileio.h"
 
+#include "enginetexts.h"
 #include "nativepath.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ FileIdentity identityOf(const struct stat& st)
 
 QString tooLargeText(qint64 maxSize)
 {
-    return QStringLiteral("File too large, the limit is %1 MiB").arg(maxSize / (1024 * 1024));
+    return enginetexts::text("sFileTooLargeTheLimitIsMiB").arg(maxSize / (1024 * 1024));
 }
 
 class FileDescriptor {
@@ -77,7 +78,7 @@ FileReadResult readRegular(const QString& path, qint64 maxSize, bool refuseLarge
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.errorText = QStringLiteral("Not a regular file");
+        result.errorText = enginetexts::text("sNotARegularFile");
         return result;
     }
     if (refuseLarger && st.st_size > maxSize) {
@@ -151,11 +152,11 @@ bool replaceFileAtomically(const QString& path, const QByteArray& data, const Fi
         if (::lstat(target.c_str(), &st) != 0)
             return systemMessage(errno);
         if (S_ISLNK(st.st_mode))
-            return QStringLiteral("The file is a symbolic link");
+            return enginetexts::text("sTheFileIsASymbolicLink");
         if (!S_ISREG(st.st_mode))
-            return QStringLiteral("Not a regular file");
+            return enginetexts::text("sNotARegularFile");
         if (!expected.valid || !(identityOf(st) == expected))
-            return QStringLiteral("The file changed after it was read");
+            return enginetexts::text("sTheFileChangedAfterItWasRead");
         return std::nullopt;
     };
     if (const auto refusal = stillTheFileRead())

@@ -1,6 +1,7 @@
 #include "checksumreader.h"
 
 #include "checksumfileio.h"
+#include "enginetexts.h"
 #include "linegrammar.h"
 #include "readersink.h"
 #include "rowwriters.h"
@@ -34,7 +35,7 @@ tFREntry& entryInWork(tFREntry& scratch)
 
 QString tooManyLinesText()
 {
-    return QStringLiteral("More than %1 lines").arg(maxChecksumLines);
+    return enginetexts::text("sChecksumFileTooManyLines").arg(maxChecksumLines);
 }
 
 QByteArray encodeStrippedText(const QString& text, bool unicode)
@@ -195,12 +196,12 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
 
     if (ClipboardContent) {
         newRow(sink,
-               number + QStringLiteral("Parsing clipboard's content against ") + fullPath + QStringLiteral(" ... "),
+               number + enginetexts::text("sParsingClipboardsContentAgainst") + fullPath + QStringLiteral(" ... "),
                fullPath, eliInfo);
     } else {
         const QString shown = ExplicitChecksumFile.isEmpty() ? fullPath : ExplicitChecksumFile;
         newRow(sink,
-               number + QStringLiteral("Parsing The Following") + u' ' + type.sFileType + QStringLiteral(": ") + shown
+               number + enginetexts::text("sParsingTheFollowing") + u' ' + type.sFileType + QStringLiteral(": ") + shown
                    + QStringLiteral(" ... "),
                fullPath, eliInfo);
     }
@@ -226,7 +227,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     if (!readError.isEmpty()) {
         const QString path = ClipboardContent ? fullPath : sourcePath;
         newRow(sink,
-               QStringLiteral("Error, the requested file %1 could not be read ...").arg(path) + QStringLiteral(" (")
+               enginetexts::text("sErrorTheRequestedFileCouldNotBeRead").arg(path) + QStringLiteral(" (")
                    + readError + u')',
                path, eliError);
         sink.checksumFileUnreadable(CurrentResultIndex);
@@ -253,9 +254,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     // a cut may be missing, so the check cannot end all good.
     bool corrupt = lossy;
     if (lossy) {
-        const QString text = QStringLiteral(
-            "Found Text That Could Not Be Read (A NUL Character Or An Invalid Byte Sequence), Maybe Checksum File is "
-            "Corrupt!");
+        const QString text = enginetexts::text("sFoundTextThatCouldNotBeReadANULCharacterOr");
         newRow(sink, text, sourcePath, eliWarning);
         sink.SetprCurrent(eprWarning);
         entry.iErr = ewiWarning;
@@ -282,7 +281,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
         if (quotedIncomplete < maxIncompleteLineRows) {
             ++quotedIncomplete;
             const QString text =
-                QStringLiteral("Found An Incomplete Line, Maybe Checksum File is Corrupt! (Line %1: %2)")
+                enginetexts::text("sFoundAnIncompleteLineMaybeChecksumFileIs")
                     .arg(QString::number(i + 1), quoteLineForLog(line));
             newRow(sink, text, QString(), eliWarning);
             sink.addToWarnings(text);
@@ -292,7 +291,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     }
     if (moreIncomplete > 0) {
         const QString text =
-            QStringLiteral("Found %1 More Incomplete Line(s), Maybe Checksum File is Corrupt!").arg(moreIncomplete);
+            enginetexts::text("sFoundMoreIncompleteLineMaybeChecksumFileIs").arg(moreIncomplete);
         newRow(sink, text, QString(), eliWarning);
         sink.addToWarnings(text);
     }
@@ -313,7 +312,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     }
     KBChecksumFile = 0;
 
-    QString note = ignored > 0 ? QStringLiteral(", ") + QStringLiteral("Ignored %1 Line(s) Of Crap").arg(ignored) + u'.'
+    QString note = ignored > 0 ? QStringLiteral(", ") + enginetexts::text("sIgnoredLineOfCrap").arg(ignored) + u'.'
                                : QStringLiteral(".");
 
     // Only a checksum file read for itself is ever rewritten, and only when
@@ -323,7 +322,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     if (ignored > 0 && options.cbStripComments && mayRewrite) {
         if (corrupt) {
             newRow(sink,
-                   QStringLiteral("Saving The Stripped File Cancelled, Since There Was At Least One Corrupt Line ..."),
+                   enginetexts::text("sSavingTheStrippedFileCancelledSinceThereWas"),
                    QString(), eliWarning);
             entry.iErr = ewiWarning;
         } else {
@@ -341,15 +340,15 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
             }
             note.clear();
             newRow(sink,
-                   QStringLiteral("Removed %1 Line(s) Of Crap").arg(ignored)
-                       + QStringLiteral(", Saving The Stripped File Now ..."),
+                   enginetexts::text("sRemovedLineOfCrap").arg(ignored)
+                       + enginetexts::text("sSavingTheStrippedFileNow"),
                    sourcePath, eliInfo);
             const QByteArray bytes = encodeStrippedText(text, options.cbSaveUnicode || NonAnsiTextFound);
             if (replaceFileAtomically(sourcePath, bytes, sourceIdentity, nullptr)) {
                 entry.sStripped = StripAmpersands(options.yesText);
             } else {
                 newRow(sink,
-                       QStringLiteral("Error While Saving The Stripped File %1 ...")
+                       enginetexts::text("sErrorWhileSavingTheStrippedFile")
                            .arg(QFileInfo(sourcePath).fileName()),
                        sourcePath, eliWarning);
                 entry.iErr = ewiWarning;
@@ -357,7 +356,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
         }
     }
 
-    newRow(sink, QStringLiteral("Parsed %1 Line(s) Of Filename/Checksum Info").arg(aCSEntries.size()) + note, QString(),
+    newRow(sink, enginetexts::text("sParsedLineOfFilenameChecksumInfo").arg(aCSEntries.size()) + note, QString(),
            eliInfo);
     entry.iGesamt = static_cast<int>(aCSEntries.size());
     entry.ChecksumContent = ChecksumLines;

@@ -1,6 +1,7 @@
 #include "checksumwriter.h"
 
 #include "checksumfileio.h"
+#include "enginetexts.h"
 
 #include "formatsettings.h"
 #include "nativepath.h"
@@ -172,7 +173,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString& e
         if (S_ISREG(st.st_mode)) {
             mode = st.st_mode & 07777;
         } else if (!S_ISLNK(st.st_mode)) {
-            errorText = QStringLiteral("Not a regular file");
+            errorText = enginetexts::text("sNotARegularFile");
             return false;
         }
     } else if (errno != ENOENT) {
@@ -244,35 +245,33 @@ QDateTime dateScaleStart()
 
 QString changedFilepathWarningText()
 {
-    return QStringLiteral(
-        "Warning: You've Changed The Default Filepath, The Checksum File Was Adjusted! You Might (Re)Check The "
-        "Resulting File!");
+    return enginetexts::text("sWarningYouveChangedTheDefaultFilepathThe");
 }
 
 QString successfullyCreatedText(const QString& sFileType, const QString& fileName)
 {
-    return QStringLiteral("%1 Successfully Created: %2.").arg(sFileType, fileName);
+    return enginetexts::text("sSuccessfullyCreated").arg(sFileType, fileName);
 }
 
 QString savingAbortedText(const QString& sFileType)
 {
-    return QStringLiteral("Error, Saving Of %1 Aborted - The File Might Be Write Protected ...").arg(sFileType);
+    return enginetexts::text("sErrorSavingOfAbortedTheFileMightBeWrite").arg(sFileType);
 }
 
 QString entryNameRefusal(eChecksumType type, const QString& name)
 {
     if (holdsLineBreak(name))
-        return QStringLiteral("the name holds a line break");
+        return enginetexts::text("sTheNameHoldsALineBreak");
     if (!isValidUnicode(name))
-        return QStringLiteral("the name is not valid UTF-8");
+        return enginetexts::text("sTheNameIsNotValidUTF8");
     if (name.contains(u'\\'))
-        return QStringLiteral("the name holds a \"\\\", which a checksum file reads as a folder delimiter");
+        return enginetexts::text("sTheNameHoldsAWhichAChecksumFileReadsAsA");
     if (type == ecsSFV) {
         static const QString leading = QStringLiteral(";\"*<>?| ");
         if (name.isEmpty() || leading.contains(name.at(0)))
-            return QStringLiteral("an SFV name cannot begin with one of ; \" * < > ? | or a blank");
+            return enginetexts::text("sAnSFVNameCannotBeginWithOneOfOrABlank");
     } else if (name.contains(u" *")) {
-        return QStringLiteral("the name holds \" *\", which separates digest and name");
+        return enginetexts::text("sTheNameHoldsWhichSeparatesDigestAndName");
     }
     return QString();
 }
@@ -393,9 +392,9 @@ QString ChecksumWriter::refusalReason(const QString& FileName) const
         return refusal;
     const QString current = relativeToBase(FileName);
     if (holdsLineBreak(current))
-        return QStringLiteral("the name holds a line break");
+        return enginetexts::text("sTheNameHoldsALineBreak");
     if (!isValidUnicode(current))
-        return QStringLiteral("the name is not valid UTF-8");
+        return enginetexts::text("sTheNameIsNotValidUTF8");
     return QString();
 }
 

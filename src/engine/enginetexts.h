@@ -5,10 +5,12 @@
 
 #include <optional>
 
-// The texts the engine writes into the progress log, by resource name, so a
-// language file reaches them as it reaches the window's texts. The table
-// starts with the built-in English texts. The window's string table passes
-// the names it does not hold itself on to this one.
+// The texts the engine and the result lists show (log lines, questions,
+// refusals), by resource name, so a language file reaches them as it
+// reaches the window's texts. The table starts with the built-in English
+// texts. The window's string table passes the names it does not hold itself
+// on to this one, and this one passes its unknown names on to the platform
+// layer's table.
 namespace enginetexts {
 
 // The current text of a name; an unknown name comes back as itself.

@@ -1,6 +1,7 @@
 #include "languagefile.h"
 
 #include "crc32.h"
+#include "enginetexts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -67,7 +68,7 @@ std::optional<QByteArray> readBounded(const QString& path, QString& error)
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = QStringLiteral("not a regular file");
+        error = enginetexts::text("sLangFileNotRegular");
         ::close(fd);
         return std::nullopt;
     }
@@ -89,7 +90,7 @@ std::optional<QByteArray> readBounded(const QString& path, QString& error)
     }
     ::close(fd);
     if (total > kMaxFileBytes) {
-        error = QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes);
+        error = enginetexts::text("sLargerThanBytes").arg(kMaxFileBytes);
         return std::nullopt;
     }
     bytes.truncate(total);
@@ -123,20 +124,20 @@ Contents parse(const QByteArray& bytes, const EnglishLookup& english)
 {
     Contents result;
     if (bytes.size() > kMaxFileBytes) {
-        result.refusals << QStringLiteral("the file is larger than %1 bytes").arg(kMaxFileBytes);
+        result.refusals << enginetexts::text("sTheFileIsLargerThanBytes").arg(kMaxFileBytes);
         return result;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError()) {
-        result.refusals << QStringLiteral("the file is not valid UTF-8 text");
+        result.refusals << enginetexts::text("sTheFileIsNotValidUTF8Text");
         return result;
     }
     if (text.startsWith(QChar::ByteOrderMark))
         text.remove(0, 1);
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     if (lines.size() > kMaxLines) {
-        result.refusals << QStringLiteral("the file has more than %1 lines").arg(kMaxLines);
+        result.refusals << enginetexts::text("sTheFileHasMoreThanLines").arg(kMaxLines);
         return result;
     }
     result.accepted = true;
@@ -147,39 +148,39 @@ Contents parse(const QByteArray& bytes, const EnglishLookup& english)
         if (line.trimmed().isEmpty() || line.startsWith(u'#'))
             continue;
         const auto refuse = [&](const QString& why) {
-            result.refusals << QStringLiteral("line %1: %2").arg(index + 1).arg(why);
+            result.refusals << enginetexts::text("sLangFileLineProblem").arg(index + 1).arg(why);
         };
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
-            refuse(QStringLiteral("not a \"name=text\" line"));
+            refuse(enginetexts::text("sNotANameTextLine"));
             continue;
         }
         const QString name = line.left(equals).trimmed().toString();
         const std::optional<QString> englishText = english(name);
         if (!englishText) {
-            refuse(QStringLiteral("unknown name \"%1\"").arg(name.left(64)));
+            refuse(enginetexts::text("sUnknownName").arg(name.left(64)));
             continue;
         }
         if (line.size() - equals - 1 > kMaxTextChars) {
-            refuse(QStringLiteral("the text of \"%1\" is longer than %2 characters").arg(name).arg(kMaxTextChars));
+            refuse(enginetexts::text("sTheTextOfIsLongerThanCharacters").arg(name).arg(kMaxTextChars));
             continue;
         }
         const QString value = unescape(line.mid(equals + 1));
         if (hasForbiddenCharacter(value)) {
-            refuse(QStringLiteral("the text of \"%1\" holds control characters").arg(name));
+            refuse(enginetexts::text("sTheTextOfHoldsControlCharacters").arg(name));
             continue;
         }
         if (!samePlaceholders(*englishText, value)) {
-            refuse(QStringLiteral("the text of \"%1\" does not keep the placeholders of \"%2\"")
+            refuse(enginetexts::text("sTheTextOfDoesNotKeepThePlaceholdersOf")
                        .arg(name, englishText->left(200)));
             continue;
         }
         if (looksLikeMarkup(value) && !looksLikeMarkup(*englishText)) {
-            refuse(QStringLiteral("the text of \"%1\" looks like markup").arg(name));
+            refuse(enginetexts::text("sTheTextOfLooksLikeMarkup").arg(name));
             continue;
         }
         if (result.texts.contains(name))
-            refuse(QStringLiteral("\"%1\" is given again; the later text is used").arg(name));
+            refuse(enginetexts::text("sIsGivenAgainTheLaterTextIsUsed").arg(name));
         result.texts.insert(name, value);
     }
     return result;

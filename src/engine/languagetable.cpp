@@ -1,5 +1,7 @@
 #include "languagetable.h"
 
+#include "enginetexts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +85,7 @@ LanguageFileState examineLanguageFile(const QString& folder, int row, bool preRe
         return state;
     }
     if (!preRelease && languagefile::crc32Of(*bytes) != languageRows()[static_cast<size_t>(row)].Shortcut) {
-        state.problem = QStringLiteral("its CRC-32 is not the one this version expects");
+        state.problem = enginetexts::text("sItsCRC32IsNotTheOneThisVersionExpects");
         return state;
     }
     state.contents = languagefile::parse(*bytes, english);

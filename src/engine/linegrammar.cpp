@@ -1,5 +1,6 @@
 #include "linegrammar.h"
 
+#include "enginetexts.h"
 #include "readersink.h"
 #include "rowwriters.h"
 #include "runvalues.h"
@@ -200,7 +201,7 @@ bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, Rea
     useCommentExpression(type.sAddRegExprComment);
     if (!CommentRegEx.isValid()) {
         if (sink) {
-            sink->AddToMemo(QStringLiteral("The following RegEx-error occurred: %1").arg(CommentRegEx.errorString()),
+            sink->AddToMemo(enginetexts::text("sTheFollowingRegExErrorOccurred").arg(CommentRegEx.errorString()),
                             QString(), QString(), QString(), true, false, eliWarning);
         }
         CommentRegExFailed = true;
@@ -210,7 +211,7 @@ bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, Rea
         bIsCommentLine = true;
         if (sink) {
             const QString text =
-                QStringLiteral("Removed The Following Line, Since It Matches Your Regular Expression (%1): %2")
+                enginetexts::text("sRemovedTheFollowingLineSinceItMatchesYour")
                     .arg(type.sAddRegExprComment, quoteLineForLog(textf));
             sink->AddToMemo(text, QString(), QString(), QString(), true, false, eliInfo);
         }

@@ -1,5 +1,6 @@
 #include "selectionrules.h"
 
+#include "enginetexts.h"
 #include "runvalues.h"
 
 namespace {
@@ -22,7 +23,7 @@ QString lastFolderComponent(const QString& folder)
 
 QString invalidEntryMessage()
 {
-    return QStringLiteral("Please enter valid extensions (.ext) or folders (/folders/)!");
+    return enginetexts::text("sPleaseEnterValidExtensionsExtOrFolders");
 }
 
 bool fCheckExt(const QString& s)
@@ -139,7 +140,7 @@ QString additionalExtensionRefusal(const QString& t)
     if (fCheckExt(t))
         return invalidEntryMessage();
     const auto refusal = [](const tCHType& row, const QString& ext) {
-        return QStringLiteral("Do not use an extension, which is already used for other checksumtypes (e.g. %1 with %2)!")
+        return enginetexts::text("sDoNotUseAnExtensionWhichIsAlreadyUsedFor")
             .arg(row.sDescription, ext);
     };
     for (const tCHType& row : aCHTypes) {

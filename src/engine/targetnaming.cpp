@@ -1,5 +1,6 @@
 #include "targetnaming.h"
 
+#include "enginetexts.h"
 #include "filemask.h"
 #include "folderlisting.h"
 #include "nativepath.h"
@@ -83,7 +84,7 @@ int knownAnswer(int answer)
 
 QString overwriteQuestionText(const QString& path)
 {
-    return QStringLiteral("The File Already Exists! Overwrite The File?") + QStringLiteral("\r\n\r\n") + path;
+    return enginetexts::text("sOverwriteFile") + QStringLiteral("\r\n\r\n") + path;
 }
 
 QString ChangeFileExt(const QString& fileName, const QString& extension)
@@ -194,7 +195,7 @@ TargetNamingOutcome TargetNaming::nameTarget(eChecksumType type, const QString& 
 void TargetNaming::CorrCheckFiles(bool bEdit)
 {
     if (bEdit && (LastOverwriteAnswer == mrCancel || LastOverwriteAnswer == mrNo || LastOverwriteAnswer == mrNoToAll)) {
-        m_rows.AddToMemo(QStringLiteral("File creation skipped, requested by user (%1) ...").arg(LastCheckedFile),
+        m_rows.AddToMemo(enginetexts::text("sFileCreationSkippedRequestedByUser").arg(LastCheckedFile),
                          QString(), QString(), QString(), true, false, eliInfo);
         m_rows.AddToMemo(QString(), QString(), QString(), QString(), true, false, eliBlank);
     }

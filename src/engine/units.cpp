@@ -1,13 +1,15 @@
 #include "units.h"
 
+#include "enginetexts.h"
+
 QStringList sizeUnitTexts()
 {
     return {
-        QStringLiteral("byte(s)"),
-        QStringLiteral("kByte(s)"),
-        QStringLiteral("MByte(s)"),
-        QStringLiteral("GByte(s)"),
-        QStringLiteral("TByte(s)"),
+        enginetexts::text("sUnitByte"),
+        enginetexts::text("sUnitKByte"),
+        enginetexts::text("sUnitMByte"),
+        enginetexts::text("sUnitGByte"),
+        enginetexts::text("sUnitTByte"),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "desktopintegration.h"
 
 #include "desktopentry.h"
+#include "platformtexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,15 +39,15 @@ std::optional<QByteArray> readSmallFile(const QString& path)
 QString writeAtomically(const QString& path, const QByteArray& content, bool executable)
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
-        return QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).path());
+        return platformtexts::text("sCannotCreateTheFolder").arg(QFileInfo(path).path());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return platformtexts::text("sCannotWrite").arg(path, file.errorString());
     file.write(content);
     if (executable)
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     if (!file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return platformtexts::text("sCannotWrite").arg(path, file.errorString());
     return {};
 }
 
@@ -183,7 +184,7 @@ QString DesktopIntegration::refusal() const
     // Files that root writes into a user's home would belong to root there.
     struct stat home {};
     if (::geteuid() == 0 && ::stat(QFile::encodeName(m_places.home).constData(), &home) == 0 && home.st_uid != 0)
-        return QStringLiteral("Zandel runs as root: it does not write into the home folder of another user (%1).")
+        return platformtexts::text("sZandelRunsAsRootItDoesNotWriteIntoTheHome")
             .arg(m_places.home);
     return {};
 }
@@ -192,7 +193,7 @@ QString DesktopIntegration::execLine(const QStringList& switches, QString& error
 {
     const std::optional<QString> program = desktopExecArgument(m_program);
     if (!program) {
-        error = QStringLiteral("The program's path cannot be written into a desktop entry: %1").arg(m_program);
+        error = platformtexts::text("sTheProgramsPathCannotBeWrittenIntoADesktop").arg(m_program);
         return {};
     }
     QString line = *program;
@@ -246,10 +247,10 @@ QString DesktopIntegration::registerFileType(const QString& mimeType, const QStr
     const QString listPath = mimeappsListFile();
     const std::optional<QByteArray> list = readSmallFile(listPath);
     if (!list)
-        return QStringLiteral("Cannot read %1").arg(listPath);
+        return platformtexts::text("sCannotRead").arg(listPath);
     const std::optional<QByteArray> merged = withMimeDefault(*list, {mimeType}, kDesktopId);
     if (!merged)
-        return QStringLiteral("%1 cannot be read as a list of default applications; it is left as it is.").arg(listPath);
+        return platformtexts::text("sCannotBeReadAsAListOfDefaultApplicationsIt").arg(listPath);
     return writeAtomically(listPath, *merged, false);
 }
 
@@ -262,10 +263,10 @@ QString DesktopIntegration::unregisterFileType(const QString& mimeType)
         return {};
     const std::optional<QByteArray> list = readSmallFile(listPath);
     if (!list)
-        return QStringLiteral("Cannot read %1").arg(listPath);
+        return platformtexts::text("sCannotRead").arg(listPath);
     const std::optional<QByteArray> merged = withoutMimeDefault(*list, {mimeType}, kDesktopId);
     if (!merged)
-        return QStringLiteral("%1 cannot be read as a list of default applications; it is left as it is.").arg(listPath);
+        return platformtexts::text("sCannotBeReadAsAListOfDefaultApplicationsIt").arg(listPath);
     if (*merged == *list)
         return {};
     return writeAtomically(listPath, *merged, false);
@@ -365,7 +366,7 @@ QString DesktopIntegration::addEntry(const ShellEntry& entry)
         const QString scriptPath = nautilusFolder() + (entry.foldersOnly ? QStringLiteral("/Folder/") : QStringLiteral("/"))
                                    + fileNameOf(action.caption);
         if (QFile::exists(scriptPath) && !carriesMarker(scriptPath, entryMarker(entry.id)))
-            return QStringLiteral("%1 exists and is not Zandel's; it is left as it is.").arg(scriptPath);
+            return platformtexts::text("sExistsAndIsNotZandelsItIsLeftAsItIs").arg(scriptPath);
         if (QString e = writeAtomically(scriptPath, script.toUtf8(), true); !e.isEmpty())
             return e;
     }
@@ -397,10 +398,10 @@ QString DesktopIntegration::updateThunarActions(const QString& id, const ShellEn
         return {};
     const std::optional<QByteArray> content = readSmallFile(path);
     if (!content)
-        return QStringLiteral("Cannot read %1").arg(path);
+        return platformtexts::text("sCannotRead").arg(path);
     const std::optional<QByteArray> merged = mergedThunarActions(*content, ("zandel-" + id + QStringLiteral("--")).toUtf8(), added);
     if (!merged)
-        return QStringLiteral("%1 cannot be read as a list of actions; it is left as it is.").arg(path);
+        return platformtexts::text("sCannotBeReadAsAListOfActionsItIsLeftAsItIs").arg(path);
     if (*merged == *content)
         return {};
     return writeAtomically(path, *merged, false);
@@ -412,7 +413,7 @@ QString DesktopIntegration::removeEntry(const QString& id)
         return r;
     for (const QString& path : markedFiles(id)) {
         if (!QFile::remove(path))
-            return QStringLiteral("Cannot remove %1").arg(path);
+            return platformtexts::text("sCannotRemove").arg(path);
     }
     if (QString e = updateThunarActions(id, nullptr); !e.isEmpty())
         return e;
@@ -437,9 +438,9 @@ QString DesktopIntegration::addCommandLink()
     const QString path = commandLinkPath();
     // Whatever stands there already is the user's.
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-        return QStringLiteral("%1 exists already; it is left as it is.").arg(path);
+        return platformtexts::text("sExistsAlreadyItIsLeftAsItIs").arg(path);
     if (!QDir().mkpath(QFileInfo(path).path()) || !QFile::link(m_program, path))
-        return QStringLiteral("Cannot create the link %1").arg(path);
+        return platformtexts::text("sCannotCreateTheLink").arg(path);
     return {};
 }
 
@@ -450,6 +451,6 @@ QString DesktopIntegration::removeCommandLink()
     if (!commandLinkPresent())
         return {};
     if (!QFile::remove(commandLinkPath()))
-        return QStringLiteral("Cannot remove the link %1").arg(commandLinkPath());
+        return platformtexts::text("sCannotRemoveTheLink").arg(commandLinkPath());
     return {};
 }

@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include "platformtexts.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -154,7 +156,7 @@ bool readRegularFileBytes(const QString& path, qint64 limit, QByteArray& data, Q
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error = QStringLiteral("%1 is not a regular file").arg(path);
+        error = platformtexts::text("sIniFileNotRegular").arg(path);
         return false;
     }
     data.clear();
@@ -193,7 +195,7 @@ void TIniFile::load()
         return;
     }
     if (data.size() > maxFileSize) {
-        m_errorString = QStringLiteral("%1 is larger than %2 bytes and was not read").arg(m_fileName).arg(maxFileSize);
+        m_errorString = platformtexts::text("sIniFileTooLarge").arg(m_fileName).arg(maxFileSize);
     } else {
         QByteArrayView bytes(data);
         m_hadBom = bytes.startsWith(kBom);

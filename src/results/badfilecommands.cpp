@@ -2,6 +2,7 @@
 
 #include "badmissingmodel.h"
 #include "checkengine.h"
+#include "enginetexts.h"
 #include "nativepath.h"
 #include "recyclebin.h"
 #include "rowwriters.h"
@@ -20,7 +21,10 @@
 
 namespace {
 
-const QString kContinue = QStringLiteral("Continue?");
+QString continueQuestion()
+{
+    return enginetexts::text("sContinueQuestion");
+}
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString counter(int j, int n)
@@ -84,7 +88,7 @@ QString BadFileCommands::ParentFolderOf(const QString& path)
 
 QString BadFileCommands::withFolderList(const QString& question, const QStringList& folders)
 {
-    QString text = question + u' ' + kContinue;
+    QString text = question + u' ' + continueQuestion();
     if (folders.size() < 20) {
         text += kCrLf;
         for (const QString& folder : folders)
@@ -117,7 +121,7 @@ void BadFileCommands::pumBMFDeleteFileClick(const QList<int>& selectedRows)
             continue;
         const QString path = m_badMissing.row(*it).Caption;
         if (pathKind(path) == PathKind::Missing) {
-            ask(QStringLiteral("Corrupt File Not Found: %1!").arg(kCrLf + kCrLf + path), mtError, mbOK);
+            ask(enginetexts::text("sCorruptFileNotFound").arg(kCrLf + kCrLf + path), mtError, mbOK);
             continue;
         }
         QString refusal = m_engine.badFileCommandRefusal(path);
@@ -125,7 +129,7 @@ void BadFileCommands::pumBMFDeleteFileClick(const QList<int>& selectedRows)
             ask(refusal, mtError, mbOK);
             continue;
         }
-        if (ask(QStringLiteral("This Will Delete The Corrupt File: %1").arg(kCrLf + path + kCrLf) + kContinue,
+        if (ask(enginetexts::text("sThisWillDeleteTheCorruptFile").arg(kCrLf + path + kCrLf) + continueQuestion(),
                 mtConfirmation, mbOK | mbCancel)
             != mrOk)
             return;
@@ -137,13 +141,13 @@ void BadFileCommands::pumBMFDeleteFileClick(const QList<int>& selectedRows)
         }
         errno = 0;
         if (RecycleBinDelete(path, false)) {
-            m_log.AddToMemo(QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), QString(), QString(),
+            m_log.AddToMemo(enginetexts::text("sSuccessfullyDeletedCorruptFile").arg(path), QString(), QString(),
                             QString(), true, false, eliWarning);
             m_badMissing.removeRows(*it, 1);
             forgetBadFile(path);
         } else {
             const int error = errno;
-            ask(QStringLiteral("Could Not Delete Requested File: %1")
+            ask(enginetexts::text("sCouldNotDeleteRequestedFile")
                     .arg(kCrLf + kCrLf + path + kCrLf + kCrLf + u'(' + errorText(error) + u')'),
                 mtError, mbOK);
         }
@@ -160,7 +164,7 @@ void BadFileCommands::forEachBadFile(const std::function<void(tFREntry&, const Q
             if (path.isEmpty())
                 continue;
             if (pathKind(path) == PathKind::Missing) {
-                memo(counter(j, n) + QStringLiteral("Corrupt File Not Found: %1!").arg(path), path, eliFileMissing);
+                memo(counter(j, n) + enginetexts::text("sCorruptFileNotFound").arg(path), path, eliFileMissing);
                 continue;
             }
             const QString refusal = m_engine.badFileCommandRefusal(path);
@@ -182,19 +186,19 @@ void BadFileCommands::forgetRow(const QString& path)
 
 void BadFileCommands::pumDeleteAllFilesClick()
 {
-    if (ask(QStringLiteral("This Will Delete All Corrupt Files.") + u' ' + kContinue, mtConfirmation,
+    if (ask(enginetexts::text("sThisWillDeleteAllCorruptFiles") + u' ' + continueQuestion(), mtConfirmation,
             mbOK | mbCancel)
         != mrOk)
         return;
     forEachBadFile([this](tFREntry& entry, const QString& path, const QString& number) {
         errno = 0;
         if (RecycleBinDelete(path, false)) {
-            memo(number + QStringLiteral("Successfully Deleted Corrupt File: %1").arg(path), path, eliWarning);
+            memo(number + enginetexts::text("sSuccessfullyDeletedCorruptFile").arg(path), path, eliWarning);
             entry.iErr = ewiWarning;
             forgetRow(path);
         } else {
             const int error = errno;
-            memo(number + QStringLiteral("Could Not Delete Requested File: %1").arg(path) + QStringLiteral(" (")
+            memo(number + enginetexts::text("sCouldNotDeleteRequestedFile").arg(path) + QStringLiteral(" (")
                      + errorText(error) + u')',
                  path, eliFileBad);
         }
@@ -215,12 +219,12 @@ void BadFileCommands::moveAllBadFiles(const QString& targetFolder)
         if (error == 0)
             error = moveFileNoReplace(path, destination);
         if (error == 0) {
-            memo(number + QStringLiteral("Successfully moved corrupt file: %1 to %2").arg(path, destination), path,
+            memo(number + enginetexts::text("sSuccessfullyMovedCorruptFileTo").arg(path, destination), path,
                  eliWarning);
             entry.iErr = ewiWarning;
             forgetRow(path);
         } else {
-            memo(number + QStringLiteral("Could not move requested File: %1 to %2").arg(path, destination)
+            memo(number + enginetexts::text("sCouldNotMoveRequestedFileTo").arg(path, destination)
                      + QStringLiteral(" (") + errorText(error) + u')',
                  path, eliFileBad);
         }
@@ -292,7 +296,7 @@ void BadFileCommands::pumBMFTryToFindAndRenameMissingFilesClick(const QList<int>
     for (qsizetype k = 0; k < expectedPaths.size(); ++k) {
         m_host.ProcessMessages();
         if (bAbort) {
-            m_log.AddToMemo(QStringLiteral("Operation \"Renaming Files\" Was Cancelled By User!"), QString(), QString(),
+            m_log.AddToMemo(enginetexts::text("sOperationRenamingFilesWasCancelledByUser"), QString(), QString(),
                             QString(), false, false, eliWarning);
             bAbort = false;
             break;
@@ -307,9 +311,9 @@ void BadFileCommands::pumBMFTryToFindAndRenameMissingFilesClick(const QList<int>
         if (candidate.isEmpty())
             continue;
         if (lastAnswer != mrYesToAll) {
-            lastAnswer = ask(QStringLiteral("Rename The Following File: %1 To The Checksum File: %2")
+            lastAnswer = ask(enginetexts::text("sRenameTheFollowingFileToTheChecksumFile")
                                      .arg(kCrLf + candidate + kCrLf, expected)
-                                 + kCrLf + kCrLf + kContinue,
+                                 + kCrLf + kCrLf + continueQuestion(),
                              mtConfirmation, mbYes | mbNo | mbCancel | mbYesToAll);
         }
         if (lastAnswer == mrNo)
@@ -319,16 +323,15 @@ void BadFileCommands::pumBMFTryToFindAndRenameMissingFilesClick(const QList<int>
             return;
         }
         if (pathKind(candidate) == PathKind::RegularFile && renameNoReplace(candidate, expected) == 0) {
-            memo(QStringLiteral("Successfully Renamed %1 to %2.").arg(candidate, expected), QString(), eliFileOK);
+            memo(enginetexts::text("sSuccessfullyRenamedTo").arg(candidate, expected), QString(), eliFileOK);
             ++renamed;
         } else {
-            memo(QStringLiteral("Could Not Rename %1 To %2.").arg(candidate, expected), QString(), eliFileBad);
+            memo(enginetexts::text("sCouldNotRenameTo").arg(candidate, expected), QString(), eliFileBad);
             ++failed;
         }
     }
     if (renamed > 0
-        && ask(QStringLiteral("Successfully Renamed: %1 File(s).%2Renaming Failed %3 Time(s).%4Delete Successfully "
-                              "Renamed File(s) From The List?")
+        && ask(enginetexts::text("sSuccessfullyRenamedFileRenamingFailedTime")
                    .arg(QString::number(renamed), kCrLf, QString::number(failed), kCrLf),
                mtConfirmation, mbOK | mbCancel)
                == mrOk) {
@@ -348,13 +351,13 @@ QString BadFileCommands::folderRefusal(const QString& folder, const QString& che
 {
     const QString bare = trimTrailingSlashes(folder);
     if (pathKind(bare) != PathKind::Folder)
-        return QStringLiteral("Left Folder As It Is, Since It Is No Real Folder: %1").arg(folder);
+        return enginetexts::text("sLeftFolderAsItIsSinceItIsNoRealFolder").arg(folder);
     if (isProtectedFolder(bare))
-        return QStringLiteral("Left Folder As It Is, Since It Holds The Home Folder, The Settings Or The Trash: %1")
+        return enginetexts::text("sLeftFolderAsItIsSinceItHoldsTheHomeFolder")
             .arg(folder);
     const QString root = canonicalFolder(folderOfPath(checksumFile));
     if (root.isEmpty() || !liesInOrBelow(canonicalFolder(bare), root))
-        return QStringLiteral("Left Folder As It Is, Since It Is Not The Folder Of The Checksum File: %1").arg(folder);
+        return enginetexts::text("sLeftFolderAsItIsSinceItIsNotTheFolderOfThe").arg(folder);
     return QString();
 }
 
@@ -365,30 +368,29 @@ void BadFileCommands::pumBMFDeleteFolderClick(int row)
     const QString path = m_badMissing.row(row).Caption;
     const QString folder = folderOfPath(path);
     if (pathKind(trimTrailingSlashes(folder)) == PathKind::Missing) {
-        ask(QStringLiteral("Directory To Be Deleted Could Not Be Found: %1!").arg(kCrLf + kCrLf + folder), mtError,
+        ask(enginetexts::text("sDirectoryToBeDeletedCouldNotBeFound").arg(kCrLf + kCrLf + folder), mtError,
             mbOK);
         return;
     }
     const tFREntry* entry = entryListing(path);
     const QString refusal = entry ? folderRefusal(folder, entry->sSFVFilename)
-                                  : QStringLiteral("Left Folder As It Is, Since No Check Of This Session Listed Its "
-                                                   "File: %1")
+                                  : enginetexts::text("sLeftFolderAsItIsSinceNoCheckOfThisSession")
                                         .arg(folder);
     if (!refusal.isEmpty()) {
         ask(refusal, mtError, mbOK);
         return;
     }
-    if (ask(QStringLiteral("This Will Delete The Folder %1").arg(folder + kCrLf) + u' ' + kContinue, mtConfirmation,
-            mbOK | mbCancel)
+    if (ask(enginetexts::text("sThisWillDeleteTheFolder").arg(folder + kCrLf) + u' ' + continueQuestion(),
+            mtConfirmation, mbOK | mbCancel)
         != mrOk)
         return;
     errno = 0;
     if (RecycleBinDelete(folder, true)) {
-        ask(QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: %1").arg(kCrLf + kCrLf + folder),
+        ask(enginetexts::text("sSuccessfullyDeletedTheFollowingFolderToThe").arg(kCrLf + kCrLf + folder),
             mtInformation, mbOK);
     } else {
         const int error = errno;
-        ask(QStringLiteral("Could Not Delete The Following Folder: %1")
+        ask(enginetexts::text("sCouldNotDeleteTheFollowingFolder")
                 .arg(kCrLf + kCrLf + folder + kCrLf + kCrLf + u'(' + errorText(error) + u')'),
             mtError, mbOK);
     }
@@ -411,8 +413,8 @@ void BadFileCommands::deleteSummaryFolders(const QList<int>& rows, bool onlyFail
         keys.append(m_summary.row(row).ResultKey);
         folders.append(m_summary.row(row).Caption);
     }
-    const QString question = onlyFailed ? QStringLiteral("This Will Delete All Folders With Bad And/Or Missing Files.")
-                                        : QStringLiteral("This Will Delete All Selected Folders.");
+    const QString question = onlyFailed ? enginetexts::text("sThisWillDeleteAllFoldersWithBadAndOrMissing")
+                                        : enginetexts::text("sThisWillDeleteAllSelectedFolders");
     if (ask(withFolderList(question, folders), mtConfirmation, mbOK | mbCancel) != mrOk)
         return;
     for (qsizetype k = keys.size() - 1; k >= 0; --k) {
@@ -425,13 +427,13 @@ void BadFileCommands::deleteSummaryFolders(const QList<int>& rows, bool onlyFail
             continue;
         }
         if (RecycleBinDelete(folder, true)) {
-            memo(QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: %1").arg(folder),
+            memo(enginetexts::text("sSuccessfullyDeletedTheFollowingFolderToThe").arg(folder),
                  QString(), eliWarning);
             const int row = m_summary.rowOfChecksumFile(keys.at(k));
             if (row >= 0)
                 m_summary.removeRows(row, 1);
         } else {
-            memo(QStringLiteral("Could Not Delete The Following Folder: %1").arg(folder), QString(), eliFolderBad);
+            memo(enginetexts::text("sCouldNotDeleteTheFollowingFolder").arg(folder), QString(), eliFolderBad);
         }
     }
 }

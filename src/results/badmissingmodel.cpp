@@ -10,8 +10,9 @@
 
 namespace {
 
+// Resource names of the column captions.
 constexpr const char* captions[BadMissingModel::columnCountValue] = {
-    "Filepath", "Extension", "Calculated", "Expected", "SFV-File", "Failed/Missing",
+    "sBmfColFilepath", "sBmfColExtension", "sBmfColCalculated", "sBmfColExpected", "sBmfColSfvFile", "sBmfColKind",
 };
 
 }  // namespace
@@ -29,7 +30,7 @@ BadMissingModel::BadMissingModel(QObject* parent)
 
 QString BadMissingModel::columnCaption(int id)
 {
-    return id >= 0 && id < columnCountValue ? QString::fromLatin1(captions[id]) : QString();
+    return id >= 0 && id < columnCountValue ? enginetexts::text(captions[id]) : QString();
 }
 
 QString BadMissingModel::kindText(eBMFResult kind)

@@ -1,5 +1,6 @@
 #include "movedirs.h"
 
+#include "enginetexts.h"
 #include "rowwriters.h"
 #include "runcontrol.h"
 #include "runhost.h"
@@ -79,10 +80,10 @@ QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& sum
 
 QString moveDirsQuestion(bool selectedRows, bool bCopyMode, const QStringList& folders)
 {
-    QString text = selectedRows ? (bCopyMode ? QStringLiteral("This Will Copy All Selected Folders.")
-                                             : QStringLiteral("This Will Move All Selected Folders."))
-                                : QStringLiteral("This Will Move All Folders Containing Bad/Missing Files.");
-    text += QStringLiteral(" Continue?");
+    QString text = selectedRows ? (bCopyMode ? enginetexts::text("sThisWillCopyAllSelectedFolders")
+                                             : enginetexts::text("sThisWillMoveAllSelectedFolders"))
+                                : enginetexts::text("sThisWillMoveAllFoldersContainingBadMissing");
+    text += u' ' + enginetexts::text("sContinueQuestion");
     if (folders.size() < 20) {
         text += QStringLiteral("\r\n");
         for (const QString& folder : folders)
@@ -112,7 +113,7 @@ bool moveFoldersInto(const QStringList& folders, const QString& target, bool bCo
         log.AddToMemo(text, path, QString(), QString(), true, false, image);
     };
     const auto cancelled = [&] {
-        log.AddToMemo(QStringLiteral("Operation \"Moving Directories\" Was Cancelled!"), QString(), QString(), QString(),
+        log.AddToMemo(enginetexts::text("sOperationMovingDirectoriesWasCancelled"), QString(), QString(), QString(),
                       false, false, eliWarning);
         bAbort = false;
         return false;
@@ -136,14 +137,14 @@ bool moveFoldersInto(const QStringList& folders, const QString& target, bool bCo
         const QString source = trimTrailingSlashes(folder);
         const QString name = ownName(folder);
         if (isMultiDiscFolder(name)) {
-            memo(counter + QStringLiteral("Skipping Requested Folder %1, Seems To Be A Part Of Multiple-CD Subdirs ...")
+            memo(counter + enginetexts::text("sSkippingRequestedFolderSeemsToBeAPartOf")
                                .arg(folder),
                  folder, eliWarning);
             continue;
         }
         if (pathKind(source) != PathKind::Folder) {
-            memo(counter + (bCopyMode ? QStringLiteral("Could Not Copy The Requested Folder %1!")
-                                      : QStringLiteral("Could Not Move The Requested Folder %1!"))
+            memo(counter + (bCopyMode ? enginetexts::text("sCouldNotCopyTheRequestedFolder")
+                                      : enginetexts::text("sCouldNotMoveTheRequestedFolder"))
                                .arg(folder),
                  folder, eliFolderBad);
             continue;
@@ -153,12 +154,12 @@ bool moveFoldersInto(const QStringList& folders, const QString& target, bool bCo
         if (result.cancelled)
             return cancelled();
         if (result.error == 0) {
-            memo(counter + (bCopyMode ? QStringLiteral("Successfully Copied Requested Folder From %1 To %2.")
-                                      : QStringLiteral("Successfully Moved Requested Folder From %1 To %2."))
+            memo(counter + (bCopyMode ? enginetexts::text("sSuccessfullyCopiedRequestedFolderFromTo")
+                                      : enginetexts::text("sSuccessfullyMovedRequestedFolderFromTo"))
                                .arg(folder, into),
                  folder, eliFolderGood);
             for (const QString& skipped : result.skipped)
-                memo(counter + QStringLiteral("Left Out A File That Is No Regular File: %1").arg(skipped), folder,
+                memo(counter + enginetexts::text("sLeftOutAFileThatIsNoRegularFile").arg(skipped), folder,
                      eliWarning);
             continue;
         }
@@ -167,8 +168,8 @@ bool moveFoldersInto(const QStringList& folders, const QString& target, bool bCo
             reason = result.errorPath + QStringLiteral(": ") + reason;
         memo(counter
                  + (bCopyMode
-                        ? QStringLiteral("Could Not Copy The Requested Folder %1, Maybe The Folder Has Been Moved?")
-                        : QStringLiteral("Could Not Move The Requested Folder %1, Maybe The Folder Has Already Been Moved?"))
+                        ? enginetexts::text("sCouldNotCopyTheRequestedFolderMaybeThe")
+                        : enginetexts::text("sCouldNotMoveTheRequestedFolderMaybeThe"))
                        .arg(folder)
                  + QStringLiteral(" (") + reason + u')',
              folder, eliFolderBad);

@@ -2,6 +2,7 @@
 
 #include "checksumfileio.h"
 #include "checksumreader.h"
+#include "enginetexts.h"
 #include "linegrammar.h"
 #include "nativepath.h"
 #include "rowwriters.h"
@@ -168,7 +169,7 @@ std::optional<QList<QStringList>> splitListText(QStringView text, qsizetype maxF
     qsizetype i = 0;
     while (i < n) {
         if (lines.size() >= maxSavedListLines)
-            return fail(QStringLiteral("more than %1 lines").arg(maxSavedListLines));
+            return fail(enginetexts::text("sListTooManyLines").arg(maxSavedListLines));
         const qsizetype lineStart = i;
         QStringList fields;
         bool pendingField = false;  // a "|" was read: a field follows, if only an empty one
@@ -189,7 +190,7 @@ std::optional<QList<QStringList>> splitListText(QStringView text, qsizetype maxF
                 ++i;
                 for (;;) {
                     if (i >= n)
-                        return fail(QStringLiteral("line %1: a quote is not closed").arg(lines.size() + 1));
+                        return fail(enginetexts::text("sListLineQuoteNotClosed").arg(lines.size() + 1));
                     if (text[i] == u'"') {
                         if (i + 1 < n && text[i + 1] == u'"') {
                             field += u'"';
@@ -201,7 +202,7 @@ std::optional<QList<QStringList>> splitListText(QStringView text, qsizetype maxF
                     }
                     field += text[i++];
                     if (i - lineStart > maxSavedListLineLength)
-                        return fail(QStringLiteral("line %1 is too long").arg(lines.size() + 1));
+                        return fail(enginetexts::text("sListLineTooLong").arg(lines.size() + 1));
                 }
             } else {
                 while (i < n && text[i] != u'|' && !isBlank(text[i]))
@@ -216,7 +217,7 @@ std::optional<QList<QStringList>> splitListText(QStringView text, qsizetype maxF
                 pendingField = true;
             }
             if (i - lineStart > maxSavedListLineLength)
-                return fail(QStringLiteral("line %1 is too long").arg(lines.size() + 1));
+                return fail(enginetexts::text("sListLineTooLong").arg(lines.size() + 1));
         }
         if (i < n && text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             i += 2;
@@ -299,7 +300,7 @@ LoadedList<SummaryRow> readSummaryList(const QString& Filename)
     for (const QStringList& fields : *lines) {
         SummaryRow row;
         if (!rowFromFields(fields, row)) {
-            loaded.errorText = QStringLiteral("line %1").arg(loaded.rows.size() + 1);
+            loaded.errorText = enginetexts::text("sListLine").arg(loaded.rows.size() + 1);
             loaded.rows.clear();
             return loaded;
         }
@@ -323,7 +324,7 @@ LoadedList<SummaryRow> readSummaryList(const QString& Filename)
         }
         side = sideText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
         if (side.size() > maxSavedListLines) {
-            loaded.errorText = sideFile + QStringLiteral(": more than %1 lines").arg(maxSavedListLines);
+            loaded.errorText = sideFile + enginetexts::text("sListTooManyLinesAfter").arg(maxSavedListLines);
             loaded.rows.clear();
             return loaded;
         }
@@ -371,7 +372,7 @@ LoadedList<BadMissingRow> readBadMissingList(const QString& Filename)
     for (const QStringList& fields : *lines) {
         BadMissingRow row;
         if (!rowFromFields(fields, row)) {
-            loaded.errorText = QStringLiteral("line %1").arg(loaded.rows.size() + 1);
+            loaded.errorText = enginetexts::text("sListLine").arg(loaded.rows.size() + 1);
             loaded.rows.clear();
             return loaded;
         }

@@ -1,5 +1,6 @@
 #include "summarymodel.h"
 
+#include "enginetexts.h"
 #include "formatsettings.h"
 #include "rowsort.h"
 #include "rowwriters.h"
@@ -11,28 +12,28 @@
 namespace {
 
 struct ColumnInfo {
-    const char* caption;  // "%s" stands for the unit text
+    const char* caption;  // resource name of the caption; "%s" in it stands for the unit text
     int sortKind;
 };
 
 constexpr ColumnInfo columns[SummaryModel::columnCountValue] = {
-    {"Filepath", 0},
-    {"Filename", 0},
-    {"Files", 1},
-    {"Checked", 1},
-    {"Good", 1},
-    {"Bad", 1},
-    {"Missing", 1},
-    {"Good (%s)", 2},
-    {"Bad (%s)", 2},
-    {"Speed (%s)", 2},
-    {"SpC", 1},
+    {"sSumColFilepath", 0},
+    {"sSumColFilename", 0},
+    {"sSumColFiles", 1},
+    {"sSumColChecked", 1},
+    {"sSumColGood", 1},
+    {"sSumColBad", 1},
+    {"sSumColMissing", 1},
+    {"sSumColGoodSize", 2},
+    {"sSumColBadSize", 2},
+    {"sSumColSpeed", 2},
+    {"sSumColSpC", 1},
     // These three hold numbers but sort as text.
-    {"Deleted Files", 0},
-    {"Checksum File Stripped", 0},
-    {"Time (hh:mm:ss:msec)", 0},
-    {"Skipped", 0},
-    {"Skipped (%s)", 0},
+    {"sSumColDeletedFiles", 0},
+    {"sSumColStripped", 0},
+    {"sSumColTime", 0},
+    {"sSumColSkipped", 0},
+    {"sSumColSkippedSize", 0},
 };
 
 // Sub-item indexes of the cells that follow the units.
@@ -71,7 +72,7 @@ QString variantText(const QVariant& value, const FormatSettings& formats)
     case QMetaType::Float:
         return formats.locale().toString(value.toDouble(), 'g', 15);
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return enginetexts::text(value.toBool() ? "sTrue" : "sFalse");
     default:
         return value.toString();
     }
@@ -93,7 +94,7 @@ QString SummaryModel::columnCaption(int id) const
         return {};
     if (id == colSpC && m_spcCaption)
         return *m_spcCaption;
-    QString caption = QString::fromLatin1(columns[id].caption);
+    QString caption = enginetexts::text(columns[id].caption);
     if (id == colGoodSize || id == colBadSize || id == colSkippedSize)
         caption.replace(QLatin1String("%s"), sizeUnitTexts().value(m_sizeUnit));
     else if (id == colSpeed)

@@ -65,7 +65,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     lblcopyright->setText(resourceString(QStringLiteral("sAboutCopyright")));
     lblcopyright->setEnabled(false);
     lblDescription = makeLabel(gbInfo, "lblDescription");
-    lblDescription->setText(QStringLiteral("purpose: recursive file check & checksum creation."));
+    lblDescription->setText(resourceString(QStringLiteral("sPurposeRecursiveFileCheckChecksumCreation")));
     lblWebsite = new TmelWebLabel(gbInfo);
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
     lblWebsite->setAlignment(Qt::AlignCenter);
@@ -97,13 +97,13 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 
 QString TfrmAbout::versionText(const QString& title, bool preRelease)
 {
-    return preRelease ? title + QStringLiteral("BETA") : title;
+    return preRelease ? title + resourceString(QStringLiteral("sAboutBeta")) : title;
 }
 
 QString TfrmAbout::releaseText(bool preRelease, const QString& buildDate)
 {
-    return QStringLiteral("compiled") + (preRelease ? QString() : QStringLiteral(" and released"))
-           + QStringLiteral(": ") + buildDate + u'.';
+    return resourceString(preRelease ? QStringLiteral("sAboutCompiled") : QStringLiteral("sAboutCompiledAndReleased"))
+        .arg(buildDate);
 }
 
 void TfrmAbout::setTexts(const QString& title, bool preRelease, const QString& buildDate,

@@ -1,5 +1,7 @@
 #include "frmsfvrecheckchosenfiles.h"
 
+#include "resourcestrings.h"
+
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -21,20 +23,20 @@ TfrmSFVRecheckChosenFiles::TfrmSFVRecheckChosenFiles(QWidget* parent)
     cblSFVFileList->setUniformItemSizes(true);
     cblSFVFileList->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK = new QPushButton(resourceString(QStringLiteral("sMsgDlgOK")), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(resourceString(QStringLiteral("sMsgDlgCancel")), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     pumSelect = new QMenu(this);
     pumSelect->setObjectName(QStringLiteral("pumSelect"));
-    auto* selectAll = new QAction(QStringLiteral("Select All"), this);
+    auto* selectAll = new QAction(resourceString(QStringLiteral("sAddFilesSelectAll")), this);
     selectAll->setObjectName(QStringLiteral("miSelectAll"));
     selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    auto* invert = new QAction(QStringLiteral("Invert Selection"), this);
+    auto* invert = new QAction(resourceString(QStringLiteral("sInvertSelection")), this);
     invert->setObjectName(QStringLiteral("InvertSelection1"));
     invert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     for (QAction* item : {selectAll, invert})

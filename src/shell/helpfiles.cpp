@@ -76,8 +76,8 @@ HelpOpenResult openHelpDocument(const QString& path, const QString& editorSettin
 
 QString missingHelpFileMessage(const QString& fileName)
 {
-    return QStringLiteral("Could not locate the requested helpfile '") + fileName
-           + QStringLiteral("' in the program folder. Make sure you've extracted all files when using the exe bundle!");
+    return resourceString(QStringLiteral("sHelpFileMissing"))
+        .arg(fileName);
 }
 
 void OpenHelpFile(const QString& filetoopen, const QString& editorSetting, bool bShowResult, QWidget* parent)

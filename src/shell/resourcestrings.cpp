@@ -43,9 +43,6 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sProgressFile", "File"},
     {"sProgressTotal", "Total"},
     {"sPaused", " - PAUSED! -"},
-    {"sUserAborted", "User Aborted"},
-    {"sAbortFolderSetting", "Usersetting: abort progressing folder when file check has failed"},
-    {"sAbortProgressSetting", "Usersetting: abort progress when file check has failed"},
     {"sFinishedWithWarnings", "Finished With Warnings!"},
     {"sFinishedWithErrors", "Finished With Errors!"},
     {"sFinishedOK", "Finished OK!"},
@@ -59,8 +56,6 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sCreate1", "&Create"},
     {"sCreateFileWord", "File"},
     {"sPauseMain", "Pause"},
-    {"sPauseCommand", "Pause ..."},
-    {"sContinueCommand", "Continue ..."},
     {"sPauseAfterCurrentFile", "Pause after current file has been checked"},
     {"sPauseAfterCurrentChecksumFile", "Pause after current checksum file complete"},
     {"sCancel1", "Cancel"},
@@ -123,7 +118,6 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sSettingsStoredHere", "Settings are stored here:"},
     {"sLocationOfSettings", "Location Of Your Stored Settings:"},
     {"sLogFiles", "Log Files"},
-    {"sOverwriteFile", "The File Already Exists! Overwrite The File?"},
     {"sPathDoesNotExist", "The Given Path Does Not Exist!"},
     {"sPathCouldNotBeOpened", "The Given Path Could Not Be Opened!"},
     {"sEditAppDoesNotExist", "The Path To The \"Edit File\"-Application Doesn't Exist! Do You Want To Configure It?"},
@@ -323,16 +317,61 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sNewerVersionAvailable", "There Is A Newer Version Available!"},
     {"sLocalVersion", "Local Version:"},
     {"sLatestRelease", "Latest Release:"},
-    {"sUpdateNoFile", "Update Has Failed. There Is No Updatefile Available\nAt The Moment. Maybe Zandel's Homepage Has Moved, So\nConsider Using A Search Engine To Look For It ..."},
+    {"sUpdateNoFile",
+     "Update Has Failed. There Is No Updatefile Available\nAt The Moment. Maybe Zandel's Homepage Has Moved, "
+     "So\nConsider Using A Search Engine To Look For It ..."},
     {"sUpdateBetaPleaseUpdate", "You Are Using A Beta Version. Please\nUpdate To The Official Release Of Zandel!"},
-    {"sUpdateLatest", "You Already Use The Latest Version Of Zandel. There Is\nNo Update Available At Present, Please Try Again Later!"},
-    {"sUpdateBetaInformation", "INFORMATION: You're Using A Beta Version ...\nThis Version Has Not Been Released Officially Yet.\nDon't Give That Version To Anyone Else, Please!"},
-    {"sUpdateInternetProblem", "Update Failed. Probably An Internet Problem ...\n\na) Check Your Internet Connection: Connected?\nb) Check Your Firewall: You Must Not Block Zandel!"},
+    {"sUpdateLatest",
+     "You Already Use The Latest Version Of Zandel. There Is\nNo Update Available At Present, Please Try Again "
+     "Later!"},
+    {"sUpdateBetaInformation",
+     "INFORMATION: You're Using A Beta Version ...\nThis Version Has Not Been Released Officially Yet.\nDon't Give "
+     "That Version To Anyone Else, Please!"},
+    {"sUpdateInternetProblem",
+     "Update Failed. Probably An Internet Problem ...\n\na) Check Your Internet Connection: Connected?\nb) Check "
+     "Your Firewall: You Must Not Block Zandel!"},
     // About box and help documents.
     {"sHelpAndInfo", "Help && Info"},
     {"sCopyText", "Copy Text"},
     {"sAboutLicense", "Licence: see license.txt in the help documents."},
     {"sAboutCopyright", "Copyright (C) 2026 the Zandel developers"},
+    // About box: the purpose and release lines, and the pre-release mark.
+    {"sPurposeRecursiveFileCheckChecksumCreation", "purpose: recursive file check & checksum creation."},
+    {"sAboutCompiled", "compiled: %1."},
+    {"sAboutCompiledAndReleased", "compiled and released: %1."},
+    {"sAboutBeta", "BETA"},
+    // Recheck of chosen files: the selection menu.
+    {"sInvertSelection", "Invert Selection"},
+    // Help documents: the missing document.
+    {"sHelpFileMissing",
+     "Could not locate the requested helpfile '%1' in the program folder. Make sure you've extracted all files when "
+     "using the exe bundle!"},
+    // The sleep guard: the reason shown by the session.
+    {"sInhibitReason", "Checking files"},
+    // Update check and contact: why a check failed, the mail subject.
+    {"sTranslationNeedsAdjustments", "Your %1 Translation Needs Adjustments ..."},
+    {"sTheServerTookTooLongToAnswer", "The server took too long to answer."},
+    {"sTheAddressIsRefusedOnlyHttpsAddressesAre", "The address %1 is refused: only https addresses are fetched."},
+    {"sTheUpdateDescriptionIsLargerThanBytes", "The update description is larger than %1 bytes."},
+    {"sTheServerRedirectedToWhichIsRefused", "The server redirected to %1, which is refused."},
+    {"sTheServerAnsweredWithStatus", "The server answered with status %1."},
+    // Clipboard: the question what to copy.
+    {"sInputNecessary", "Input Necessary!"},
+    {"sPleaseChooseWhatToCopyFrom", "Please Choose What To Copy From ..."},
+    {"sFolderAndFilename", "Folder+Filename"},
+    // Languages: refused files and addresses that cannot be opened.
+    {"sLangFileNotUsed", "%1 is not used: %2"},
+    {"sLangFileRefusal", "Language file %1"},
+    {"sTheAddressCannotBeOpened", "The address %1 cannot be opened."},
+    // Start-up: the class name check.
+    {"sClassnameMismatch", "Classname <> Const Value. Change And Recompile!"},
+    // Result files: filters, the target folder and the import messages.
+    {"sZandelSFVSummaryfilesZdl", "Zandel SFV-Summaryfiles (*.zdl)"},
+    {"sZandelBMFSummaryfilesVqx", "Zandel BMF-Summaryfiles (*.vqx)"},
+    {"sSelectTargetfolder", "Select Targetfolder ..."},
+    {"sNotAProperFileRejected", "Not A Proper *.%1 File: Rejected!"},
+    {"sItemHaveBeenImported", "%1 Item(s) Have Been Imported."},
+    {"sThisWillMoveAllCorruptFilesContinue", "This Will Move All Corrupt Files. Continue?"},
 };
 
 TextTable& table()

@@ -1,5 +1,7 @@
 #include "systemcriticaldbus.h"
 
+#include "resourcestrings.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -28,7 +30,7 @@ void SystemCriticalDBus::ApplyExecutionState(bool Value)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle") << QStringLiteral("Zandel") << QStringLiteral("Checking files")
+    call << QStringLiteral("sleep:idle") << QStringLiteral("Zandel") << resourceString(QStringLiteral("sInhibitReason"))
          << QStringLiteral("block");
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), &m_context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,

@@ -1,6 +1,7 @@
 #include "updatecheck.h"
 
 #include "inivalues.h"
+#include "resourcestrings.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -89,8 +90,8 @@ QUrl languageContactAddress(const QString& contact, const QString& title)
         QUrlQuery query(url);
         query.removeAllQueryItems(QStringLiteral("subject"));
         query.removeAllQueryItems(QStringLiteral("Subject"));
-        query.addQueryItem(QStringLiteral("Subject"), QStringLiteral("Your ") + title
-                                                          + QStringLiteral(" Translation Needs Adjustments ..."));
+        query.addQueryItem(QStringLiteral("Subject"),
+                           resourceString(QStringLiteral("sTranslationNeedsAdjustments")).arg(title));
         url.setQuery(query);
     }
     return url;
@@ -124,7 +125,8 @@ UpdateChecker::UpdateChecker(ReleaseVersion local, QObject* parent)
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] { fail(QStringLiteral("The server took too long to answer.")); });
+    connect(m_deadline, &QTimer::timeout, this,
+            [this] { fail(resourceString(QStringLiteral("sTheServerTookTooLongToAnswer"))); });
 }
 
 UpdateChecker::~UpdateChecker()
@@ -148,7 +150,7 @@ bool UpdateChecker::start(const QUrl& url, bool userStarted)
     m_abortReason.clear();
     m_description = {};
     if (!updateAddressAllowed(url)) {
-        m_errorText = QStringLiteral("The address %1 is refused: only https addresses are fetched.")
+        m_errorText = resourceString(QStringLiteral("sTheAddressIsRefusedOnlyHttpsAddressesAre"))
                           .arg(url.toDisplayString(QUrl::RemoveUserInfo));
         // Reported after the caller has returned, as a fetch would be.
         QTimer::singleShot(0, this, [this] { emit finished(UpdateOutcome::Failed); });
@@ -184,14 +186,14 @@ void UpdateChecker::onMetaData()
 {
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > kMaxBodyBytes)
-        fail(QStringLiteral("The update description is larger than %1 bytes.").arg(kMaxBodyBytes));
+        fail(resourceString(QStringLiteral("sTheUpdateDescriptionIsLargerThanBytes")).arg(kMaxBodyBytes));
 }
 
 void UpdateChecker::onReadyRead()
 {
     m_body += m_reply->read(kMaxBodyBytes + 1 - m_body.size());
     if (m_body.size() > kMaxBodyBytes)
-        fail(QStringLiteral("The update description is larger than %1 bytes.").arg(kMaxBodyBytes));
+        fail(resourceString(QStringLiteral("sTheUpdateDescriptionIsLargerThanBytes")).arg(kMaxBodyBytes));
 }
 
 void UpdateChecker::onRedirected(const QUrl& url)
@@ -200,7 +202,7 @@ void UpdateChecker::onRedirected(const QUrl& url)
     // Never from https to plain http, and only to addresses we would fetch.
     if (!updateAddressAllowed(target)
         || (m_reply->url().scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https"))) {
-        fail(QStringLiteral("The server redirected to %1, which is refused.")
+        fail(resourceString(QStringLiteral("sTheServerRedirectedToWhichIsRefused"))
                  .arg(target.toDisplayString(QUrl::RemoveUserInfo)));
         return;
     }
@@ -217,20 +219,20 @@ void UpdateChecker::onFinished()
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
         m_errorText = reply->error() == QNetworkReply::OperationCanceledError
-                          ? QStringLiteral("The server took too long to answer.")
+                          ? resourceString(QStringLiteral("sTheServerTookTooLongToAnswer"))
                           : reply->errorString();
         emit finished(UpdateOutcome::Failed);
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200) {
-        m_errorText = QStringLiteral("The server answered with status %1.").arg(status);
+        m_errorText = resourceString(QStringLiteral("sTheServerAnsweredWithStatus")).arg(status);
         emit finished(UpdateOutcome::Failed);
         return;
     }
     m_body += reply->read(kMaxBodyBytes + 1 - m_body.size());
     if (m_body.size() > kMaxBodyBytes) {
-        m_errorText = QStringLiteral("The update description is larger than %1 bytes.").arg(kMaxBodyBytes);
+        m_errorText = resourceString(QStringLiteral("sTheUpdateDescriptionIsLargerThanBytes")).arg(kMaxBodyBytes);
         emit finished(UpdateOutcome::Failed);
         return;
     }

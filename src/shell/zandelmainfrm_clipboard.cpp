@@ -8,6 +8,7 @@
 #include "mymessagedlg.h"
 #include "progresslogmodel.h"
 #include "progresslogview.h"
+#include "resourcestrings.h"
 #include "runvalues.h"
 #include "summarymodel.h"
 #include "summaryview.h"
@@ -99,15 +100,17 @@ void TZandelMainFrm::copyPathOfRow(const QString& path, int list, bool filenameD
                : checked("rbCopyFolder")   ? PathForm::FolderName
                                            : PathForm::Complete;
     } else {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Input Necessary!"),
-                        QStringLiteral("Please Choose What To Copy From ...") + QStringLiteral("\n\n") + path,
+        QMessageBox box(QMessageBox::Question, resourceString(QStringLiteral("sInputNecessary")),
+                        resourceString(QStringLiteral("sPleaseChooseWhatToCopyFrom")) + QStringLiteral("\n\n") + path,
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("CopyPathQuestion"));
         box.setTextFormat(Qt::PlainText);
-        QPushButton* complete = box.addButton(QStringLiteral("Complete Filepath"), QMessageBox::YesRole);
-        QPushButton* folderAndFile = box.addButton(QStringLiteral("Folder+Filename"), QMessageBox::NoRole);
-        QPushButton* fileName = box.addButton(QStringLiteral("Filename Only"), QMessageBox::RejectRole);
-        QPushButton* folder = box.addButton(QStringLiteral("Foldername Only"), QMessageBox::ActionRole);
+        QPushButton* complete = box.addButton(resourceString(QStringLiteral("sAddFilesColumn")), QMessageBox::YesRole);
+        QPushButton* folderAndFile =
+            box.addButton(resourceString(QStringLiteral("sFolderAndFilename")), QMessageBox::NoRole);
+        QPushButton* fileName =
+            box.addButton(resourceString(QStringLiteral("sRbCopyFilename")), QMessageBox::RejectRole);
+        QPushButton* folder = box.addButton(resourceString(QStringLiteral("sRbCopyFolder")), QMessageBox::ActionRole);
         complete->setObjectName(QStringLiteral("btnCopyComplete"));
         folderAndFile->setObjectName(QStringLiteral("btnCopyPathNFile"));
         fileName->setObjectName(QStringLiteral("btnCopyFilename"));
@@ -198,7 +201,7 @@ void TZandelMainFrm::exportChecksumContent(bool toFile)
     // The dialog asks before replacing a file, and never proposes the
     // checksum file itself: its stored lines are only the lines it kept.
     const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export checksum file's content to ..."),
+        this, resourceString(QStringLiteral("sExportChecksumFilesContent")),
         proposedExportName(entry, QStringLiteral("Zandel"), RandomFileStr(8)), filter);
     bCommonDialogOpen = false;
     if (fileName.isEmpty())

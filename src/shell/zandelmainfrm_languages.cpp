@@ -12,6 +12,7 @@
 #include "resourcestrings.h"
 #include "resultmodelswriter.h"
 #include "retranslate.h"
+#include "summarymodel.h"
 #include "updatecheck.h"
 
 #include <QAction>
@@ -50,8 +51,9 @@ void TZandelMainFrm::setupLanguages()
     // The languages page: a list of the files found, a link for corrections.
     lvAvailableLanguages->setColumnCount(4);
     lvAvailableLanguages->setHeaderHidden(false);
-    lvAvailableLanguages->setHeaderLabels({QStringLiteral("Language"), QStringLiteral("Author"),
-                                           QStringLiteral("Date"), QStringLiteral("URL/Email")});
+    lvAvailableLanguages->setHeaderLabels(
+        {resourceString(QStringLiteral("sColLanguage")), resourceString(QStringLiteral("sColAuthor")),
+         resourceString(QStringLiteral("sColDate")), resourceString(QStringLiteral("sColUrlEmail"))});
     lvAvailableLanguages->setColumnWidth(0, 160);
     lvAvailableLanguages->setColumnWidth(1, 220);
     lvAvailableLanguages->setColumnWidth(2, 72);
@@ -110,7 +112,7 @@ void TZandelMainFrm::setupLanguages()
         if (!state.present)
             continue;
         if (!state.compatible)
-            refusals << languageFileName(row) + QStringLiteral(" is not used: ") + state.problem;
+            refusals << resourceString(QStringLiteral("sLangFileNotUsed")).arg(languageFileName(row), state.problem);
         for (const QString& refusal : std::as_const(state.contents.refusals))
             refusals << languageFileName(row) + QStringLiteral(", ") + refusal;
         auto* item = new QAction(this);
@@ -131,8 +133,8 @@ void TZandelMainFrm::setupLanguages()
             listRow->setToolTip(0, state.problem);
     }
     for (const QString& refusal : std::as_const(refusals))
-        m_rows->AddToMemo(QStringLiteral("Language file ") + refusal, QString(), QString(), QString(), true, false,
-                          eliWarning);
+        m_rows->AddToMemo(resourceString(QStringLiteral("sLangFileRefusal")).arg(refusal), QString(), QString(),
+                          QString(), true, false, eliWarning);
 
     const bool anyUsable = std::any_of(m_languageUsable.cbegin(), m_languageUsable.cend(), [](bool b) { return b; });
     const bool listed = lvAvailableLanguages->topLevelItemCount() > 0;
@@ -199,6 +201,9 @@ void TZandelMainFrm::MyLanguageClick(int index)
         setResourceString(it.key(), it.value());
     retranslateWindow();
     m_badMissingModel->relabelKinds(previousKinds);
+    // The lists' column captions are texts of the table too.
+    emit m_badMissingModel->headerDataChanged(Qt::Horizontal, 0, BadMissingModel::columnCountValue - 1);
+    emit m_summaryModel->headerDataChanged(Qt::Horizontal, 0, SummaryModel::columnCountValue - 1);
 }
 
 void TZandelMainFrm::retranslateWindow()
@@ -290,6 +295,6 @@ void TZandelMainFrm::ContactTheAuthor1Click()
         return;
     const QUrl url = languageContactAddress(current->text(3), m_sAppTitle);
     if (!TmelWebLabel::openAddress(url.toString(QUrl::FullyEncoded)))
-        m_rows->AddToMemo(QStringLiteral("The address %1 cannot be opened.").arg(url.toDisplayString()), QString(),
-                          QString(), QString(), true, false, eliWarning);
+        m_rows->AddToMemo(resourceString(QStringLiteral("sTheAddressCannotBeOpened")).arg(url.toDisplayString()),
+                          QString(), QString(), QString(), true, false, eliWarning);
 }

@@ -256,7 +256,7 @@ void TZandelMainFrm::FormShow()
     setWindowTitle(m_sAppTitle);
     autoCheckForNewVersion();
     if (QString::fromLatin1(metaObject()->className()) != sAppClassName) {
-        QMessageBox::critical(this, m_sAppTitle, QStringLiteral("Classname <> Const Value. Change And Recompile!"));
+        QMessageBox::critical(this, m_sAppTitle, resourceString(QStringLiteral("sClassnameMismatch")));
         m_engine->AutoClosePending = true;
         close();
         return;

@@ -34,9 +34,21 @@
 namespace {
 
 const QString kProductName = QStringLiteral("Zandel");
-const QString kSummaryFilter = QStringLiteral("Zandel SFV-Summaryfiles (*.zdl)");
-const QString kBadMissingFilter = QStringLiteral("Zandel BMF-Summaryfiles (*.vqx)");
-const QString kSelectTarget = QStringLiteral("Select Targetfolder ...");
+QString summaryFilter()
+{
+    return resourceString(QStringLiteral("sZandelSFVSummaryfilesZdl"));
+}
+
+QString badMissingFilter()
+{
+    return resourceString(QStringLiteral("sZandelBMFSummaryfilesVqx"));
+}
+
+QString selectTarget()
+{
+    return resourceString(QStringLiteral("sSelectTargetfolder"));
+}
+
 
 // The six parents of the target history: their list, the settings prefix
 // of their stored target, and what their entries do.
@@ -148,10 +160,10 @@ QString chooseListFile(QWidget* parent, bool& dialogOpen, bool save, const QStri
 void reportLoad(QWidget* parent, int count, const QString& error, const QString& extension)
 {
     if (!error.isEmpty())
-        MyMessageDlg::ask(QStringLiteral("Not A Proper *.%1 File: Rejected!").arg(extension) + QStringLiteral("\n\n")
-                              + error,
+        MyMessageDlg::ask(resourceString(QStringLiteral("sNotAProperFileRejected")).arg(extension)
+                              + QStringLiteral("\n\n") + error,
                           mtError, mbOK, parent);
-    MyMessageDlg::ask(QStringLiteral("%1 Item(s) Have Been Imported.").arg(count), mtInformation, mbOK, parent);
+    MyMessageDlg::ask(resourceString(QStringLiteral("sItemHaveBeenImported")).arg(count), mtInformation, mbOK, parent);
 }
 
 }  // namespace
@@ -159,7 +171,7 @@ void reportLoad(QWidget* parent, int count, const QString& error, const QString&
 void TZandelMainFrm::pumSFVSaveListClick()
 {
     const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_engine->sStartDir,
-                                            QStringLiteral("zdl"), kSummaryFilter);
+                                            QStringLiteral("zdl"), summaryFilter());
     QString error;
     if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_summaryModel, RunResults, &error))
         MyMessageDlg::ask(error, mtError, mbOK, this);
@@ -172,7 +184,7 @@ void TZandelMainFrm::pumBMFSaveListClick()
     if (selectionOf(ListViewBMF).isEmpty())
         ListViewBMF->selectAll();
     const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_engine->sStartDir,
-                                            QStringLiteral("vqx"), kBadMissingFilter);
+                                            QStringLiteral("vqx"), badMissingFilter());
     QString error;
     if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_badMissingModel, &error))
         MyMessageDlg::ask(error, mtError, mbOK, this);
@@ -183,7 +195,7 @@ void TZandelMainFrm::pumSFVLoadListClick()
     if (m_engine->Running())
         return;
     const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_engine->sStartDir,
-                                            QStringLiteral("zdl"), kSummaryFilter);
+                                            QStringLiteral("zdl"), summaryFilter());
     if (!fileName.isEmpty()) {
         QString error;
         const int count = LoadListviewItems(fileName, *m_summaryModel, RunResults, &error);
@@ -199,7 +211,7 @@ void TZandelMainFrm::pumBMFLoadListClick()
     if (m_engine->Running())
         return;
     const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_engine->sStartDir,
-                                            QStringLiteral("vqx"), kBadMissingFilter);
+                                            QStringLiteral("vqx"), badMissingFilter());
     if (!fileName.isEmpty()) {
         QString error;
         const int count = LoadListviewItems(fileName, *m_badMissingModel, RunResults, &error);
@@ -239,12 +251,12 @@ void TZandelMainFrm::pumBMFMoveBadMissingFilesClick()
 {
     if (m_engine->Running())
         return;
-    if (MyMessageDlg::ask(QStringLiteral("This Will Move All Corrupt Files. Continue?"), mtConfirmation,
+    if (MyMessageDlg::ask(resourceString(QStringLiteral("sThisWillMoveAllCorruptFilesContinue")), mtConfirmation,
                           mbOK | mbCancel, this)
         != mrOk)
         return;
     QString target;
-    if (!SelectTargetFolder(kSelectTarget, target) || !QFileInfo(target).isDir())
+    if (!SelectTargetFolder(selectTarget(), target) || !QFileInfo(target).isDir())
         return;
     m_badFileCommands->moveAllBadFiles(target);
     EnableDisableBadFilesButtons();
@@ -347,7 +359,7 @@ bool TZandelMainFrm::MoveDirs(int iType, bool bMoveAll, const QString& sFolder, 
     QString target = sFolder;
     if (target.isEmpty()) {
         target = storedTargetFolder(key);
-        if (!SelectTargetFolder(kSelectTarget, target))
+        if (!SelectTargetFolder(selectTarget(), target))
             return false;
     } else if (!usableTarget(target)) {
         return false;
@@ -373,7 +385,7 @@ void TZandelMainFrm::AddMoveContext(QMenu* mi, const QString& IniSection)
     const QString parentName = mi->objectName().chopped(int(qstrlen("_Menu")));
     const QString stored = MyIniFile->ReadString(QStringLiteral("Options"), IniSection + parentName, QString());
     mi->clear();
-    QAction* select = mi->addAction(kSelectTarget);
+    QAction* select = mi->addAction(selectTarget());
     select->setObjectName(parentName + QStringLiteral("_Subentry_Select"));
     if (parentName == QLatin1String("pumSFVMoveFoldersWithBadMissingFiles"))
         select->setShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_M));

@@ -3,6 +3,9 @@
 #include "engineharness.h"
 #include "testtree.h"
 
+#include "enginetexts.h"
+#include "languagetable.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -375,6 +378,29 @@ TEST(ZandelCheckTest, LogFollowsTheStoredLanguage)
 
     const RunOutput english = runCheck({QStringLiteral("--set"), QStringLiteral("Options/Language=0"), tree.path()});
     EXPECT_TRUE(english.linesStartingWith(QStringLiteral("LOG")).join(u'\n').contains(QStringLiteral("\tFinished!\t")));
+}
+
+// The words inside the result and file lines follow the stored language as
+// the fixed lines do: each shows the German file's text, or the English one
+// where that file has none.
+TEST(ZandelCheckTest, ResultLineWordsFollowTheStoredLanguage)
+{
+    const LanguageFileState german =
+        examineLanguageFile(QStringLiteral(ZANDEL_TEST_LANGUAGE_DIR), 1, true, enginetexts::english);
+    ASSERT_TRUE(german.compatible) << german.problem.toStdString();
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    tree.write(QStringLiteral("x.sfv"), "a.bin 352441C2\nb.bin 00000000\n");
+    const RunOutput run = runCheck({QStringLiteral("--set"), QStringLiteral("Options/Language=1"), tree.path()});
+    const QString log = run.linesStartingWith(QStringLiteral("LOG")).join(u'\n');
+    for (const char* name : {"sLogFinished", "sCalculatedIn", "sUnitByte", "sUnitMilliseconds", "sUnitKbyteTotal"}) {
+        const QString key = QString::fromLatin1(name);
+        const QString expected = german.contents.texts.value(key, *enginetexts::english(key));
+        EXPECT_TRUE(log.contains(expected)) << name << ": " << expected.toStdString() << "\n" << log.toStdString();
+    }
+    const QString missingName = QStringLiteral("sFileCouldNotBeFoundExpectedChecksum");
+    const QString missing = german.contents.texts.value(missingName, *enginetexts::english(missingName));
+    EXPECT_TRUE(log.contains(missing.arg(QStringLiteral("b.bin"), QStringLiteral("00000000")))) << log.toStdString();
 }
 
 }  // namespace
