@@ -202,6 +202,28 @@ TEST_F(LanguageWindowTest, ShortcutTextsUseTheLanguagesKeyWords)
     EXPECT_EQ(enginetexts::text("sLogFinished"), QStringLiteral("Fertig!"));
 }
 
+// The shipped files are judged by the program's own English table, as at
+// start-up: a name it does not know, or a text it would refuse (changed
+// placeholders, markup, control characters), is a fault of the file.
+TEST(ShippedLanguageFileTest, EveryEntryIsKnownAndTaken)
+{
+    const languagefile::EnglishLookup english = [](const QString& name) -> std::optional<QString> {
+        if (!hasResourceString(name))
+            return std::nullopt;
+        return defaultResourceString(name);
+    };
+    for (int row = 0; row < kLanguageRows; ++row) {
+        SCOPED_TRACE(languageFileName(row).toStdString());
+        const LanguageFileState state =
+            examineLanguageFile(QStringLiteral(ZANDEL_TEST_LANGUAGE_DIR), row, false, english);
+        ASSERT_TRUE(state.present);
+        EXPECT_TRUE(state.compatible) << state.problem.toStdString();
+        EXPECT_TRUE(state.contents.refusals.isEmpty()) << state.contents.refusals.join(u'\n').toStdString();
+        // English is built in; every other file translates something.
+        EXPECT_EQ(state.contents.texts.isEmpty(), row == 0);
+    }
+}
+
 }  // namespace
 
 namespace {
