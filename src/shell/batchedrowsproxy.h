@@ -21,7 +21,12 @@ class BatchedRowsProxy : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    static constexpr int defaultIntervalMs = 50;
+    // Ten batches a second: a run that writes thousands of rows a second
+    // replaces every visible row with each batch, and painting those rows
+    // (text layout and elision of long paths) is then the window's largest
+    // cost beside the hashing; faster batches show nothing a reader can
+    // follow anyway.
+    static constexpr int defaultIntervalMs = 100;
 
     explicit BatchedRowsProxy(QObject* parent = nullptr);
 
