@@ -9,7 +9,7 @@
 #
 # CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
 # several-folders, missing-path, window-identity, add-files, recheck-all,
-# pasted-list.
+# pasted-list, saved-list, trash-bad-files, folder-move.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -17,7 +17,7 @@ if [ "${1:-}" != "--inner" ]; then
     for tool in Xvfb dbus-run-session xprop xwininfo md5sum gzip; do
         command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 77; }
     done
-    exec sh "$(dirname "$0")/../../scripts/with-xvfb.sh" dbus-run-session -- bash ${E2E_TRACE:+-x} "$0" --inner "$1" "$2"
+    exec sh "$(dirname "$0")/../../scripts/with-xvfb.sh" dbus-run-session -- bash "$0" --inner "$1" "$2"
 fi
 shift
 case_name=$1
