@@ -9,7 +9,7 @@
 #
 # CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
 # several-folders, missing-path, window-identity, add-files, recheck-all,
-# pasted-list, saved-list, trash-bad-files, folder-move.
+# pasted-list, saved-list, trash-bad-files, folder-move, loaded-bad-list.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -164,14 +164,18 @@ exists() {
 }
 
 # answer TITLE KEY...: waits for the dialog of that title, gives it the keys
-# and waits for it to close.
+# and waits for that dialog to close (another of the same title may follow).
 answer() {
-    local title=$1
+    local title=$1 dialog
     shift
     wait_until 15 has_window "$title" || fail "no dialog \"$title\" came; shown: $(shown_titles)"
-    xdotool windowfocus --sync "$(window_of_title "$title")"
+    dialog=$(window_of_title "$title")
+    xdotool windowfocus --sync "$dialog"
     xdotool key --clearmodifiers "$@"
-    wait_until 15 no_window "$title" || fail "the dialog \"$title\" stayed open"
+    wait_until 15 closed "$dialog" || fail "the dialog \"$title\" stayed open"
+}
+closed() {
+    ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
 shown_titles() {
@@ -797,6 +801,46 @@ folder-move)
     wait_exit "$pid" 15
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
     history_saved || fail "the history after the end: $(saved_history)"
+    ;;
+
+loaded-bad-list)
+    # A bad-and-missing list loaded from a file is outside input: its rows,
+    # even one naming a file that really is bad, never make "Delete
+    # Selected Bad File(s)" (Ctrl+Alt+D) put anything into the Trash. Each
+    # row is refused before any question.
+    need xdotool
+    one="$work/tree/one"
+    mkdir -p "$one" "$work/outside"
+    head -c 1000 /dev/urandom >"$one/b.bin"
+    printf 'b.bin 00000000\r\n' >"$one/one.sfv"
+    head -c 1000 /dev/urandom >"$work/outside/x.bin"
+    printf '%s|13|.bin|%s|00000000|%s|Failed\r\n' "$one/b.bin" "$(crc32_of "$one/b.bin")" "$one/one.sfv" \
+        "$work/outside/x.bin" "$(crc32_of "$work/outside/x.bin")" "$one/one.sfv" >"$work/hand.vqx"
+    before=$(tree_sums "$work/tree"; tree_sums "$work/outside")
+    settings AllowMultipleInstances=1 ActivePageIndex=2
+    start first
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    press_for 'Load Summarylist' ctrl+alt+l
+    choose_file 'Load Summarylist' "$work/hand.vqx"
+    has_window Error && fail "the list was rejected"
+    answer Information Return
+    # The list fills the page: a click gives it the focus; all rows selected.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+    xdotool key --clearmodifiers Home shift+End
+    press_for Error ctrl+alt+d
+    for path in "$work/outside/x.bin" "$one/b.bin"; do
+        wait_until 15 has_window Error || fail "no refusal for $path"
+        answer Error Return
+    done
+    has_window Confirm && fail "a loaded row was offered for deletion"
+    [ ! -e "$XDG_DATA_HOME/Trash/files" ] || [ -z "$(ls -A "$XDG_DATA_HOME/Trash/files")" ] ||
+        fail "the Trash got: $(ls -A "$XDG_DATA_HOME/Trash/files")"
+    [ "$(tree_sums "$work/tree"; tree_sums "$work/outside")" = "$before" ] || fail "a file changed"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
     ;;
 
 window-identity)
