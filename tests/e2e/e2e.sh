@@ -223,7 +223,8 @@ save_log() {
     log=$(cat "$1"/Zandel.*.log)
 }
 
-# Wait for the end of a run that KEY... starts in the main window.
+# run_command KEY...: gives the main window the keys and waits for the end
+# of the run they start.
 run_command() {
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers "$@"
