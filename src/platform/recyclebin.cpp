@@ -1,8 +1,11 @@
 #include "recyclebin.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -23,6 +26,28 @@ bool ensureHomeTrashExists()
         && !dir.mkdir(QStringLiteral("Trash"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return false;
     return QFileInfo(trash).isDir();
+}
+
+// The trash's record of where an entry came from must hold the path
+// percent-encoded; some Qt versions write it as it is, so a blank or a "%"
+// restores to another place and a line break in a name adds lines of its
+// own. The record is written again in the proper form beside the entry.
+void rewriteTrashInfo(const QString& pathInTrash, const QString& originalPath)
+{
+    const QFileInfo trashed(pathInTrash);
+    QDir trash = trashed.dir();
+    if (!trash.cdUp())
+        return;
+    const QString info = trash.filePath(QStringLiteral("info/") + trashed.fileName() + QStringLiteral(".trashinfo"));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(info).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    QSaveFile file(info);
+    const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(originalPath, "/") + "\nDeletionDate="
+                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1()
+                            + '\n';
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
+        file.commit();
 }
 
 }  // namespace
@@ -51,8 +76,14 @@ bool RecycleBinDelete(const QString& strFileName, bool bFolder)
 
     if (!ensureHomeTrashExists())
         return false;
-    if (!QFile::moveToTrash(path))
+    const QString original = QFileInfo(path).absoluteFilePath();
+    QString pathInTrash;
+    if (!QFile::moveToTrash(path, &pathInTrash))
         return false;
+    // The entry has left its place either way; a record that cannot be
+    // mended still names it, if not exactly.
+    if (!pathInTrash.isEmpty())
+        rewriteTrashInfo(pathInTrash, original);
 
     // A trash that copied instead of moving, or a file put back at once,
     // would leave it in place; only its absence counts as success.

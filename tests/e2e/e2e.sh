@@ -9,7 +9,7 @@
 #
 # CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
 # several-folders, missing-path, window-identity, add-files, recheck-all,
-# pasted-list.
+# pasted-list, saved-list, trash-bad-files, folder-move, loaded-bad-list.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -51,6 +51,15 @@ wait_until() {
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
+}
+
+# wait_briefly COMMAND...: polls COMMAND for half a second.
+wait_briefly() {
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
 }
 
 gone() {
@@ -134,6 +143,149 @@ run_over() {
     esac
     [ -n "$idle_since" ] || idle_since=$(date +%s%N)
     [ $(( ($(date +%s%N) - idle_since) / 1000000 )) -ge 1200 ]
+}
+
+# ---- Dialogs, menus and lists ----
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 77; }
+    done
+}
+
+has_window() {
+    [ -n "$(window_of_title "$1")" ]
+}
+no_window() {
+    ! has_window "$1"
+}
+exists() {
+    compgen -G "$1" >/dev/null
+}
+
+# answer TITLE KEY...: waits for the dialog of that title, gives it the keys
+# and waits for that dialog to close (another of the same title may follow).
+answer() {
+    local title=$1 dialog
+    shift
+    wait_until 15 has_window "$title" || fail "no dialog \"$title\" came; shown: $(shown_titles)"
+    dialog=$(window_of_title "$title")
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers "$@"
+    wait_until 15 closed "$dialog" || fail "the dialog \"$title\" stayed open"
+}
+closed() {
+    ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+shown_titles() {
+    xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\([^"]*\)".*/\1/p' | sort -u | tr '\n' ';'
+}
+
+# press_for TITLE KEY...: gives the main window the keys until a window of
+# that title shows; a window that has only just been mapped may not take
+# keys yet.
+press_for() {
+    local title=$1
+    shift
+    for _ in 1 2 3 4 5 6; do
+        xdotool windowfocus --sync "$window"
+        xdotool key --clearmodifiers "$@"
+        wait_until 3 has_window "$title" && return 0
+    done
+    fail "$* opened no \"$title\""
+}
+
+# choose_file TITLE PATH: types the path into the file dialog of that title
+# and takes it.
+choose_file() {
+    local title=$1
+    wait_until 15 has_window "$title" || fail "no dialog \"$title\" came"
+    xdotool windowfocus --sync "$(window_of_title "$title")"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 "$2"
+    # The first Return may only close the name completion's list.
+    for _ in 1 2 3; do
+        xdotool key --clearmodifiers Return
+        wait_until 3 no_window "$title" && return 0
+        has_window "$title" && xdotool windowfocus --sync "$(window_of_title "$title")"
+    done
+    fail "the dialog \"$title\" did not take $2"
+}
+
+# save_log FOLDER: saves the log with Ctrl+S under the name proposed in
+# FOLDER; its text in $log.
+save_log() {
+    rm -f "$1"/Zandel.*.log
+    press_for 'Save Log Output To A File' ctrl+s
+    answer 'Save Log Output To A File' Return
+    wait_until 15 exists "$1/Zandel.*.log" || fail "the log was not saved"
+    log=$(cat "$1"/Zandel.*.log)
+}
+
+# run_command KEY...: gives the main window the keys and waits for the end
+# of the run they start.
+run_command() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers "$@"
+    wait_until 30 run_active "$window" || true
+    wait_until 60 run_over "$window" || fail "the run of $* did not end"
+}
+
+# The viewable top-level windows, in decimal: the root, the main window and
+# the pop-up menus. One process, as the menu walk below asks often.
+shown_windows() {
+    xdotool search --maxdepth 1 --onlyvisible --name ''
+}
+shown_count() {
+    shown_windows | wc -l
+}
+more_shown_than() {
+    [ "$(shown_count)" -gt "$1" ]
+}
+shown_exactly() {
+    [ "$(shown_count)" -eq "$1" ]
+}
+
+# open_row_menu: selects the first row of the list that fills the page and
+# opens its menu; the number of shown windows with the menu open in
+# $menu_level, the menu's window in $menu.
+open_row_menu() {
+    local before
+    before=$(shown_windows)
+    xdotool windowfocus --sync "$window"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+    xdotool key --clearmodifiers Home Menu
+    wait_until 10 more_shown_than "$(wc -l <<<"$before")" || fail "the row's menu did not open"
+    menu=$(shown_windows | grep -vxF "$before" | head -n 1)
+    menu_level=$(shown_count)
+}
+
+# The shown submenu of the open row menu.
+submenu() {
+    local root
+    root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    shown_windows | grep -vxF -e "$((root))" -e "$((window))" -e "$menu" | head -n 1
+}
+
+# The path as the Trash's record holds it: bytes other than letters, digits
+# and "/._~-" as %XX.
+percent_encoded() {
+    local LC_ALL=C text=$1 out='' c i
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        case "$c" in
+        [A-Za-z0-9/._~-]) out+=$c ;;
+        *) out+=$(printf '%%%02X' "'$c") ;;
+        esac
+    done
+    printf '%s' "$out"
+}
+
+# sha256 sums of every file below FOLDER, by relative path.
+tree_sums() {
+    (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum)
 }
 
 # ---- Test trees ----
@@ -445,6 +597,248 @@ pasted-list)
     grep -qF "Parsing clipboard's content against $work/tree/rel/" <<<"$log" || fail "nothing was validated: $log"
     grep -qF -- '- OK - (1/2) good.bin (CRC ' <<<"$log" || fail "the good file is not OK: $log"
     grep -qF 'File missing.bin Could Not Be Found!' <<<"$log" || fail "the missing file is not named: $log"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    ;;
+
+saved-list)
+    # A check with one bad and one missing file: Shift+Alt+S saves the
+    # summary list, its failures going to the side file. A new start loads
+    # it with Shift+Alt+L, and Shift+Alt+F then takes up only those two.
+    need xdotool
+    one="$work/tree/my one"
+    mkdir -p "$one" "$work/tree/two"
+    for name in a b c; do
+        head -c 20000 /dev/urandom >"$one/$name.bin"
+    done
+    (cd "$one" && for f in a.bin b.bin c.bin; do printf '%s %s\r\n' "$f" "$(crc32_of "$f")"; done >one.sfv)
+    head -c 20000 /dev/urandom >"$work/tree/two/d.dat"
+    (cd "$work/tree/two" && md5sum -b d.dat >two.md5)
+    b_expected=$(crc32_of "$one/b.bin")
+    c_expected=$(crc32_of "$one/c.bin")
+    printf 'changed' >>"$one/b.bin"
+    b_found=$(crc32_of "$one/b.bin")
+    rm "$one/c.bin"
+    settings AllowMultipleInstances=1
+    start first "$work/tree"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    wait_until 30 run_over "$window" || fail "the check did not end"
+    press_for 'Save Summarylist' shift+alt+s
+    answer 'Save Summarylist' Return
+    wait_until 15 exists "$HOME/Zandel.*.zdl" || fail "the summary list was not saved"
+    list=$(compgen -G "$HOME/Zandel.*.zdl")
+    # One line per row, CR LF after each; a field with a blank is quoted.
+    # Speed and time differ from run to run.
+    sed -E 's/\|[0-9]+\.[0-9]{2}\|([0-9]+\|[0-9]+\|No)\|[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\|/|SPEED|\1|TIME|/' \
+        "$list" >"$work/list.got"
+    printf '"%s/"|4|one.sfv|3|3|1|1|1|0.02|0.02|SPEED|1|0|No|TIME|0|0.00\r\n%s/|5|two.md5|1|1|1|0|0|0.02|0.00|SPEED|0|0|No|TIME|0|0.00\r\n' \
+        "$one" "$work/tree/two" >"$work/list.expected"
+    cmp -s "$work/list.got" "$work/list.expected" || fail "the summary list: $(cat -A "$list")"
+    printf '%s\r\n' "$one/b.bin" "$one/c.bin" >"$work/side.expected"
+    cmp -s "$list.recheck" "$work/side.expected" || fail "the side file: $(cat -A "$list.recheck")"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+
+    start second
+    wait_until 30 have_main_window || fail "no main window in the new start"
+    window=$(main_window)
+    press_for 'Load Summarylist' shift+alt+l
+    choose_file 'Load Summarylist' "$list"
+    has_window Error && fail "the saved list was rejected"
+    answer Information Return
+    run_command shift+alt+f
+    save_log "$HOME"
+    grep -qF 'Rechecking All Failed Folders ...' <<<"$log" || fail "no failed-only recheck: $log"
+    grep -qF "Parsing The Following SFV: $one/one.sfv" <<<"$log" || fail "the failed folder was not rechecked: $log"
+    grep -qF '(1/3) Checking File a.bin Skipped, Since The Previous Check Already Reported A Good Status!' <<<"$log" ||
+        fail "the good file was not skipped: $log"
+    grep -qF -- "- ERROR - (2/3) b.bin (CRC $b_found [TargetFile] <> $b_expected [Expected])" <<<"$log" ||
+        fail "the bad file is not bad: $log"
+    grep -qF '(3/3) File c.bin Could Not Be Found!' <<<"$log" || fail "the missing file is not missing: $log"
+    [ "$(grep -cE ' [a-z]\.(bin|dat) \((CRC|MD5) ' <<<"$log")" -eq 1 ] || fail "not only the bad file was hashed: $log"
+    grep -qF 'two.md5' <<<"$log" && fail "the good folder was rechecked: $log"
+    # The bad-and-missing list, saved with Ctrl+Alt+S, holds the two.
+    press_for 'Save Summarylist' ctrl+alt+s
+    answer 'Save Summarylist' Return
+    wait_until 15 exists "$HOME/Zandel.*.vqx" || fail "the bad-and-missing list was not saved"
+    printf '"%s"|13|.bin|%s|%s|"%s"|Failed\r\n"%s"|6|.bin||%s|"%s"|Missing\r\n' \
+        "$one/b.bin" "$b_found" "$b_expected" "$one/one.sfv" "$one/c.bin" "$c_expected" "$one/one.sfv" \
+        >"$work/bad.expected"
+    cmp -s "$HOME"/Zandel.*.vqx "$work/bad.expected" || fail "the bad-and-missing list: $(cat -A "$HOME"/Zandel.*.vqx)"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    expect_quiet first second
+    ;;
+
+trash-bad-files)
+    # Ctrl+Alt+A puts the bad file into the private Trash. Two lines of the
+    # checksum file reach outside the tree, a "../" path and a link; the
+    # files they name are found bad too, but stay where they are.
+    need xdotool
+    one="$work/tree/my one"
+    mkdir -p "$one" "$work/outside"
+    head -c 20000 /dev/urandom >"$one/a.bin"
+    head -c 20000 /dev/urandom >"$one/b.bin"
+    head -c 1000 /dev/urandom >"$work/outside/x.bin"
+    head -c 1000 /dev/urandom >"$work/outside/y.bin"
+    ln -s "$work/outside/y.bin" "$one/c.bin"
+    (cd "$one" && for f in a.bin b.bin; do printf '%s %s\r\n' "$f" "$(crc32_of "$f")"; done >one.sfv)
+    printf '../../outside/x.bin 00000000\r\nc.bin 00000000\r\n' >>"$one/one.sfv"
+    printf 'changed' >>"$one/b.bin"
+    good_before=$(sha256sum "$one/a.bin" "$one/one.sfv")
+    bad_before=$(sha256sum <"$one/b.bin")
+    outside_before=$(tree_sums "$work/outside")
+    settings AllowMultipleInstances=1
+    start first "$work/tree"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    wait_until 30 run_over "$window" || fail "the check did not end"
+    press_for Confirm ctrl+alt+a
+    answer Confirm Return
+    trashed() {
+        [ -e "$XDG_DATA_HOME/Trash/files/b.bin" ] && [ -e "$XDG_DATA_HOME/Trash/info/b.bin.trashinfo" ]
+    }
+    wait_until 15 trashed || fail "the bad file is not in the Trash: $(find "$XDG_DATA_HOME")"
+    save_log "$HOME"
+    grep -qF "(2/3) Successfully Deleted Corrupt File: $one/b.bin" <<<"$log" || fail "the delete is not logged: $log"
+    grep -qF "(1/3) Left Corrupt File As It Is, Since It Lies Outside The Folder Of Its Checksum File: $one/../../outside/x.bin" <<<"$log" ||
+        fail "the outside file's refusal is not logged: $log"
+    grep -qF "(3/3) Left Corrupt File As It Is, Since It Is No Regular File: $one/c.bin" <<<"$log" ||
+        fail "the link's refusal is not logged: $log"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    [ ! -e "$one/b.bin" ] || fail "the bad file is still in the tree"
+    [ "$(sha256sum <"$XDG_DATA_HOME/Trash/files/b.bin")" = "$bad_before" ] || fail "the trashed file changed"
+    [ "$(ls -A "$XDG_DATA_HOME/Trash/files")" = b.bin ] || fail "the Trash holds more: $(ls -A "$XDG_DATA_HOME/Trash/files")"
+    [ "$(ls -A "$XDG_DATA_HOME/Trash/info")" = b.bin.trashinfo ] || fail "the Trash records more: $(ls -A "$XDG_DATA_HOME/Trash/info")"
+    info=$(cat "$XDG_DATA_HOME/Trash/info/b.bin.trashinfo")
+    [ "$(sed -n 1,2p <<<"$info")" = "$(printf '[Trash Info]\nPath=%s' "$(percent_encoded "$one/b.bin")")" ] ||
+        fail "the Trash's record: $info"
+    sed -n 3p <<<"$info" | grep -qE '^DeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}$' ||
+        fail "the Trash's record has no deletion date: $info"
+    [ "$(wc -l <<<"$info")" -eq 3 ] || fail "the Trash's record has more lines: $info"
+    [ "$(sha256sum "$one/a.bin" "$one/one.sfv")" = "$good_before" ] || fail "a good file changed"
+    [ "$(tree_sums "$work/outside")" = "$outside_before" ] || fail "a file outside the tree changed"
+    [ "$(readlink "$one/c.bin")" = "$work/outside/y.bin" ] || fail "the link was touched"
+    ;;
+
+folder-move)
+    # A checked folder moved through "Move All Selected Folder(s)" to the
+    # second target of the history: it arrives whole, its source is gone,
+    # and the chosen target heads the history in the settings file.
+    need xdotool
+    make_tree
+    targets="$work/targets"
+    mkdir -p "$targets/A" "$targets/B" "$targets/C"
+    settings AllowMultipleInstances=1 ActivePageIndex=1
+    printf '[MoveFoldersDestinations]\nEntries=3\nEntry1=%s/\nEntry2=%s/\nEntry3=%s/\n' \
+        "$targets/A" "$targets/B" "$targets/C" >>"$work/app/zandel.ini"
+    one_before=$(tree_sums "$work/tree/one")
+    two_before=$(tree_sums "$work/tree/two")
+    start first "$work/tree"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    wait_until 30 run_over "$window" || fail "the check did not end"
+    open_row_menu
+    # The menu's items are walked from the bottom, each submenu opened in
+    # turn. Above "Select" (seven items) come the five target menus: "Select
+    # Good Folder(s), Copy ...", "... Move ...", "Copy All Selected
+    # Folder(s)", "Move All Selected Folder(s)" and "Move Folder(s) With
+    # Bad/Missing File(s)", all of one height, that of three targets under
+    # "Select Targetfolder ..." and a separator. The first two submenus
+    # alike are the first two of these; two items further up is the one.
+    previous=""
+    found=""
+    for _ in $(seq 1 45); do
+        xdotool key --clearmodifiers Up Right
+        if wait_briefly more_shown_than "$menu_level"; then
+            height=$(xwininfo -id "$(submenu)" | sed -n 's/^ *Height: //p')
+            xdotool key --clearmodifiers Left
+            wait_until 5 shown_exactly "$menu_level" || fail "a submenu did not close"
+            if [ "$height" = "$previous" ]; then
+                found=1
+                break
+            fi
+            previous=$height
+        else
+            previous=""
+        fi
+    done
+    [ -n "$found" ] || fail "no target submenu was found"
+    xdotool key --clearmodifiers Up Up Right
+    wait_briefly more_shown_than "$menu_level" || fail "\"Move All Selected Folder(s)\" opened no submenu"
+    [ "$(xwininfo -id "$(submenu)" | sed -n 's/^ *Height: //p')" = "$previous" ] ||
+        fail "\"Move All Selected Folder(s)\" opened another submenu"
+    # "Select Targetfolder ...", a separator, then the history: B is second.
+    xdotool key --clearmodifiers Down Down Return
+    answer Confirm Return
+    moved() {
+        [ -d "$targets/B/one" ] && [ ! -e "$work/tree/one" ]
+    }
+    wait_until 30 moved || fail "the folder was not moved: $(find "$targets" "$work/tree")"
+    # The history is saved as soon as a target is chosen, newest first.
+    saved_history() {
+        sed -n '/^\[MoveFoldersDestinations\]/,/^\[/p' "$work/app/zandel.ini" | grep -v '^\[\|^$' | tr '\n' ' '
+    }
+    expected="Entries=3 Entry1=$targets/B/ Entry2=$targets/A/ Entry3=$targets/C/ "
+    history_saved() {
+        [ "$(saved_history)" = "$expected" ]
+    }
+    wait_until 15 history_saved || fail "the history in the settings: $(saved_history)"
+    grep -qxF "MoveBadFilesDirpumSFVMoveSelectedFolders=$targets/B/" "$work/app/zandel.ini" ||
+        fail "the target of the item was not stored"
+    save_log "$HOME"
+    grep -qF "(1/1) Successfully Moved Requested Folder From $work/tree/one/ To $targets/B/." <<<"$log" ||
+        fail "the move is not logged: $log"
+    [ "$(tree_sums "$targets/B/one")" = "$one_before" ] || fail "the moved folder differs"
+    [ "$(tree_sums "$work/tree/two")" = "$two_before" ] || fail "the other folder changed"
+    [ -z "$(ls -A "$targets/A")$(ls -A "$targets/C")" ] || fail "another target got something"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    history_saved || fail "the history after the end: $(saved_history)"
+    ;;
+
+loaded-bad-list)
+    # A bad-and-missing list loaded from a file is outside input: its rows,
+    # even one naming a file that really is bad, never make "Delete
+    # Selected Bad File(s)" (Ctrl+Alt+D) put anything into the Trash. Each
+    # row is refused before any question.
+    need xdotool
+    one="$work/tree/one"
+    mkdir -p "$one" "$work/outside"
+    head -c 1000 /dev/urandom >"$one/b.bin"
+    printf 'b.bin 00000000\r\n' >"$one/one.sfv"
+    head -c 1000 /dev/urandom >"$work/outside/x.bin"
+    printf '%s|13|.bin|%s|00000000|%s|Failed\r\n' "$one/b.bin" "$(crc32_of "$one/b.bin")" "$one/one.sfv" \
+        "$work/outside/x.bin" "$(crc32_of "$work/outside/x.bin")" "$one/one.sfv" >"$work/hand.vqx"
+    before=$(tree_sums "$work/tree"; tree_sums "$work/outside")
+    settings AllowMultipleInstances=1 ActivePageIndex=2
+    start first
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    press_for 'Load Summarylist' ctrl+alt+l
+    choose_file 'Load Summarylist' "$work/hand.vqx"
+    has_window Error && fail "the list was rejected"
+    answer Information Return
+    # The list fills the page: a click gives it the focus; all rows selected.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+    xdotool key --clearmodifiers Home shift+End
+    press_for Error ctrl+alt+d
+    for path in "$work/outside/x.bin" "$one/b.bin"; do
+        wait_until 15 has_window Error || fail "no refusal for $path"
+        answer Error Return
+    done
+    has_window Confirm && fail "a loaded row was offered for deletion"
+    [ ! -e "$XDG_DATA_HOME/Trash/files" ] || [ -z "$(ls -A "$XDG_DATA_HOME/Trash/files")" ] ||
+        fail "the Trash got: $(ls -A "$XDG_DATA_HOME/Trash/files")"
+    [ "$(tree_sums "$work/tree"; tree_sums "$work/outside")" = "$before" ] || fail "a file changed"
     kill -TERM "$pid"
     wait_exit "$pid" 15
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +318,27 @@ TEST_F(RecycleBinDeleteTest, MovesFileIntoTheTrashAndMakesTheTrashFirst)
     // The trash holds deleted files: only its owner may look into it.
     EXPECT_EQ(QFileInfo(m_home.trash()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
+}
+
+TEST_F(RecycleBinDeleteTest, InfoRecordNamesTheOriginalPercentEncoded)
+{
+    // A blank and a "%" would restore to another name; the line break and
+    // "=" would add a line that reads as a key of its own.
+    const QString name = QStringLiteral("my file%41\nPath=x.bin");
+    const QString file = makeFile(path(name));
+
+    ASSERT_TRUE(RecycleBinDelete(file, false));
+    QFile info(m_home.trashInfo(name));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = info.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('|').constData();
+    EXPECT_EQ(lines[0], "[Trash Info]");
+    EXPECT_EQ(lines[1], "Path=" + QUrl::toPercentEncoding(m_dir.path(), "/") + "/my%20file%2541%0APath%3Dx.bin");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                    .match(QString::fromLatin1(lines[2]))
+                    .hasMatch())
+        << lines[2].constData();
+    EXPECT_TRUE(lines[3].isEmpty());
 }
 
 TEST_F(RecycleBinDeleteTest, FolderWithTrailingSlashGoesWithItsContent)
