@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -221,6 +223,51 @@ TEST_F(HelpWindowTest, WithoutAnAddressNothingIsContacted)
     QTest::qWait(200);
     EXPECT_FALSE(window.updateChecker().isRunning());
     EXPECT_EQ(server.connections, 0);
+}
+
+// The automatic check's box shows the stored choice only while an address
+// is set; without one it is off and disabled, and closing the window keeps
+// the stored choice in the file.
+TEST_F(HelpWindowTest, AutoCheckBoxFollowsTheAddressAndKeepsTheStoredChoice)
+{
+    struct Case {
+        bool address;
+        const char* stored;  // the key's line, or nothing
+        bool checked;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {false, "cbAutoCheck=1\n", false, false},
+        {false, "", false, false},
+        {true, "cbAutoCheck=1\n", true, true},
+        {true, "cbAutoCheck=0\n", false, true},
+        {true, "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address ? "address, " : "no address, ") + c.stored);
+        FakeServer server(FakeServer::Mode::Reply, okReply("[Zandel]\r\nVersion=0.0.1\r\n"));
+        QByteArray ini = QByteArray("[Options]\nAutoCheckDate=") + QDate::currentDate().toString(Qt::ISODate).toLatin1()
+                         + '\n' + c.stored;
+        if (c.address)
+            ini += "UpdateURL=" + server.url().toEncoded() + '\n';
+        writeSettings(ini);
+        TZandelMainFrm& window = open();
+        auto* box = window.findChild<QCheckBox*>(QStringLiteral("cbAutoCheck"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->isChecked(), c.checked);
+        EXPECT_EQ(box->isEnabled(), c.enabled);
+        window.close();
+        m_window.reset();
+        QFile file(m_dir.filePath(QStringLiteral("config/Zandel/zandel.ini")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        if (!c.address) {
+            EXPECT_EQ(saved.contains("cbAutoCheck"), *c.stored != 0) << saved.toStdString();
+        }
+        if (*c.stored) {
+            EXPECT_TRUE(saved.contains(c.stored)) << saved.toStdString();
+        }
+    }
 }
 
 TEST_F(HelpWindowTest, NewerReleaseShowsTheDialogWithLiteralTexts)
