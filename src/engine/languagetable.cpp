@@ -11,17 +11,26 @@
 // Generated at build time from the language files in the source tree.
 extern const std::uint32_t kShippedLanguageCrc[kLanguageRows];
 
+namespace {
+
+constexpr const char* kTeam = "Zandel Team";
+constexpr const char* kPage = "https://zandel.invalid/contact/";
+constexpr const char* kMail = "mailto:translations@zandel.invalid";
+
+}  // namespace
+
 const std::array<LanguageRecord, kLanguageRows>& languageRows()
 {
+    // Placeholder contacts until the release names its translators: the
+    // maker's page for the first three rows, a mail address for the others.
     static const std::array<LanguageRecord, kLanguageRows> rows = {{
-        {"sLangEnglish", ".english.lng", "Zandel developers", "2026-12-17", "", 0, kShippedLanguageCrc[0]},
-        {"sLangGerman", ".german.lng", "Zandel developers", "2026-12-17", "", 1, kShippedLanguageCrc[1]},
-        {"sLangSwedish", ".swedish.lng", "Zandel developers", "2026-12-17", "", 2, kShippedLanguageCrc[2]},
-        {"sLangTraditionalChinese", ".chinese.lng", "Zandel developers", "2026-12-17", "", 3,
-         kShippedLanguageCrc[3]},
-        {"sLangRussian", ".russian.lng", "Zandel developers", "2026-12-17", "", 4, kShippedLanguageCrc[4]},
-        {"sLangPolish", ".polish.lng", "Zandel developers", "2026-12-17", "", 5, kShippedLanguageCrc[5]},
-        {"sLangUkrainian", ".ukrainian.lng", "Zandel developers", "2026-12-17", "", 6, kShippedLanguageCrc[6]},
+        {"sLangEnglish", ".english.lng", kTeam, "2026-12-17", kPage, 0, kShippedLanguageCrc[0]},
+        {"sLangGerman", ".german.lng", kTeam, "2026-12-17", kPage, 1, kShippedLanguageCrc[1]},
+        {"sLangSwedish", ".swedish.lng", kTeam, "2026-12-17", kPage, 2, kShippedLanguageCrc[2]},
+        {"sLangTraditionalChinese", ".chinese.lng", kTeam, "2026-12-17", kMail, 3, kShippedLanguageCrc[3]},
+        {"sLangRussian", ".russian.lng", kTeam, "2026-12-17", kMail, 4, kShippedLanguageCrc[4]},
+        {"sLangPolish", ".polish.lng", kTeam, "2026-12-17", kMail, 5, kShippedLanguageCrc[5]},
+        {"sLangUkrainian", ".ukrainian.lng", kTeam, "2026-12-17", kMail, 6, kShippedLanguageCrc[6]},
     }};
     return rows;
 }

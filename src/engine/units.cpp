@@ -17,9 +17,9 @@ QStringList speedUnitTexts()
 {
     QStringList texts;
     const QStringList sizes = sizeUnitTexts();
-    for (const char* per : {"/s", "/min", "/hr"}) {
+    for (const char* per : {"sPerSecond", "sPerMinute", "sPerHour"}) {
         for (const QString& size : sizes)
-            texts << size + QLatin1String(per);
+            texts << size + enginetexts::text(per);
     }
     return texts;
 }

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -36,6 +37,13 @@ constexpr int kUsableRole = Qt::UserRole + 1;
 // translated, so it reads the same whatever language is in force.
 const char* const kIncompatibleNote =
     "this file isn't compatible with this version, please get current languagefile(s)!";
+
+// A language's icon: its code on a coloured square, named after its file.
+QIcon languageIcon(int row)
+{
+    const QString suffix = QString::fromLatin1(languageRows()[static_cast<size_t>(row)].LngFilename);
+    return QIcon(QStringLiteral(":/languages/icons/%1.png").arg(suffix.section(u'.', 1, 1)));
+}
 
 std::optional<QString> programEnglish(const QString& name)
 {
@@ -119,6 +127,7 @@ void TZandelMainFrm::setupLanguages()
         item->setObjectName(QStringLiteral("miLanguage_") + QString::number(row));
         item->setProperty("Tag", row);
         item->setEnabled(state.compatible);
+        item->setIcon(languageIcon(row));
         connect(item, &QAction::triggered, this, [this, row] { MyLanguageClick(row); });
         Language1->addAction(item);
 
@@ -126,6 +135,7 @@ void TZandelMainFrm::setupLanguages()
         const LanguageRecord& record = languageRows()[static_cast<size_t>(row)];
         listRow->setData(0, kRowRole, row);
         listRow->setData(0, kUsableRole, state.compatible);
+        listRow->setIcon(0, languageIcon(row));
         listRow->setText(1, QString::fromUtf8(record.Author));
         listRow->setText(2, QString::fromLatin1(record.Date));
         listRow->setText(3, QString::fromUtf8(record.Email));

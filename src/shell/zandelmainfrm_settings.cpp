@@ -131,6 +131,13 @@ void TZandelMainFrm::readOptionSettings()
                 button->setChecked(true);
         }
     }
+    // Without an address there is no automatic check: the box shows it off
+    // and disabled, and the stored choice stays in the file for when one is set.
+    if (updateAddress().isEmpty()) {
+        auto* autoCheck = findChild<QCheckBox*>(QStringLiteral("cbAutoCheck"));
+        autoCheck->setChecked(false);
+        autoCheck->setEnabled(false);
+    }
     // A marker folder or, opposite, a marker file.
     if (auto* file = findChild<QRadioButton*>(QStringLiteral("rbFileOKCreation")))
         file->setChecked(!checked(this, "rbFolderOKCreation"));
@@ -298,6 +305,8 @@ bool TZandelMainFrm::writeControlSetting(const SettingKey& key)
         return ini.WriteInteger(section, name, pcMain->currentIndex());
     if (name == QLatin1String("pnlSPCColor"))
         return ini.WriteInteger(section, name, numberFromColor(pnlSPCColor->property("colour").value<QColor>()));
+    if (name == QLatin1String("cbAutoCheck") && updateAddress().isEmpty())
+        return true;
 
     QWidget* control = controlByName(latin(key.control));
     if (!control)

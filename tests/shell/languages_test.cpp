@@ -7,6 +7,7 @@
 #include "frmabout.h"
 #include "frmupdate.h"
 #include "languagetable.h"
+#include "melweblabel.h"
 #include "progresslogmodel.h"
 #include "resourcestrings.h"
 #include "retranslate.h"
@@ -16,9 +17,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +182,52 @@ TEST_F(LanguageWindowTest, DamagedFileIsListedWithTheNoteAndCannotBeChosen)
     EXPECT_EQ(list()->topLevelItem(1)->text(0).left(14), QStringLiteral("this file isn'"));
 }
 
+// Each language shows its own icon in the menu and the list, its
+// translator, and its contact in the link under the list.
+TEST_F(LanguageWindowTest, RowsShowTheirIconTranslatorAndContact)
+{
+    const int shipped[] = {0, 1, 4};
+    for (const int row : shipped)
+        ship(row);
+    TZandelMainFrm& window = open();
+    ASSERT_EQ(list()->topLevelItemCount(), 3);
+    auto* link = window.findChild<TmelWebLabel*>(QStringLiteral("lblLangContact"));
+    ASSERT_TRUE(link);
+    QList<QImage> seen;
+    for (int i = 0; i < 3; ++i) {
+        QTreeWidgetItem* row = list()->topLevelItem(i);
+        const QImage image = row->icon(0).pixmap(16, 16).toImage();
+        ASSERT_FALSE(image.isNull()) << i;
+        EXPECT_FALSE(seen.contains(image)) << i;
+        seen << image;
+        const QAction* item = window.findChild<QAction*>(QStringLiteral("miLanguage_%1").arg(shipped[i]));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->icon().pixmap(16, 16).toImage(), image) << i;
+
+        EXPECT_EQ(row->text(1), QStringLiteral("Zandel Team"));
+        const QUrl contact(row->text(3), QUrl::StrictMode);
+        EXPECT_TRUE(contact.scheme() == QLatin1String("https") || contact.scheme() == QLatin1String("mailto"))
+            << row->text(3).toStdString();
+        list()->setCurrentItem(row);
+        EXPECT_EQ(link->UrlOrEmail(), row->text(3));
+    }
+
+    // "Contact The Author" opens the selected row's mail address with the
+    // subject as an encoded query item.
+    static QUrl opened;
+    TmelWebLabel::setOpenerForTests([](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    window.findChild<QAction*>(QStringLiteral("ContactTheAuthor1"))->trigger();
+    TmelWebLabel::setOpenerForTests(nullptr);
+    EXPECT_EQ(opened.scheme(), QStringLiteral("mailto"));
+    const QString subject = QUrlQuery(opened).queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded);
+    EXPECT_TRUE(subject.startsWith(QStringLiteral("Your Zandel v"))
+                && subject.endsWith(QStringLiteral(" Translation Needs Adjustments ...")))
+        << opened.toString().toStdString();
+}
+
 TEST_F(LanguageWindowTest, WithoutFilesThePageSaysSoAndTheMenuIsOff)
 {
     TZandelMainFrm& window = open();
@@ -243,6 +295,51 @@ TEST_F(HelpWindowTest, WithoutAnAddressNothingIsContacted)
     QTest::qWait(200);
     EXPECT_FALSE(window.updateChecker().isRunning());
     EXPECT_EQ(server.connections, 0);
+}
+
+// The automatic check's box shows the stored choice only while an address
+// is set; without one it is off and disabled, and closing the window keeps
+// the stored choice in the file.
+TEST_F(HelpWindowTest, AutoCheckBoxFollowsTheAddressAndKeepsTheStoredChoice)
+{
+    struct Case {
+        bool address;
+        const char* stored;  // the key's line, or nothing
+        bool checked;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {false, "cbAutoCheck=1\n", false, false},
+        {false, "", false, false},
+        {true, "cbAutoCheck=1\n", true, true},
+        {true, "cbAutoCheck=0\n", false, true},
+        {true, "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address ? "address, " : "no address, ") + c.stored);
+        FakeServer server(FakeServer::Mode::Reply, okReply("[Zandel]\r\nVersion=0.0.1\r\n"));
+        QByteArray ini = QByteArray("[Options]\nAutoCheckDate=") + QDate::currentDate().toString(Qt::ISODate).toLatin1()
+                         + '\n' + c.stored;
+        if (c.address)
+            ini += "UpdateURL=" + server.url().toEncoded() + '\n';
+        writeSettings(ini);
+        TZandelMainFrm& window = open();
+        auto* box = window.findChild<QCheckBox*>(QStringLiteral("cbAutoCheck"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->isChecked(), c.checked);
+        EXPECT_EQ(box->isEnabled(), c.enabled);
+        window.close();
+        m_window.reset();
+        QFile file(m_dir.filePath(QStringLiteral("config/Zandel/zandel.ini")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        if (!c.address) {
+            EXPECT_EQ(saved.contains("cbAutoCheck"), *c.stored != 0) << saved.toStdString();
+        }
+        if (*c.stored) {
+            EXPECT_TRUE(saved.contains(c.stored)) << saved.toStdString();
+        }
+    }
 }
 
 TEST_F(HelpWindowTest, NewerReleaseShowsTheDialogWithLiteralTexts)
