@@ -5,8 +5,8 @@
 # against its own lists) and creating the same three types. The trees: 20,000
 # files of 1-64 KiB, 20 files of 50 MiB, and 200,000 files of 10-300 bytes.
 # Prints wall seconds, MB/s, peak resident memory, the threads each tool ran
-# (the most that one of its processes started, or 1 for none) and the ratio
-# zandel-check / rhash.
+# (the most that one of its processes had beside its main one, or 1 for
+# none) and the ratio zandel-check / rhash.
 #   bench/trees.sh [BUILD_DIR]
 # Environment:
 #   RUNS=N         timed runs per cell (default 3; best and median shown)
@@ -14,15 +14,17 @@
 #                  (default: a temporary folder, removed at the end)
 #   ONLY=small|large|tiny  one tree only
 #   SKIP_CREATE=1  checks only
+#   TYPES=LIST     the list types to time (default: sfv md5 sha256)
 # Installs the peers and helpers it needs (rhash, hashdeep, coreutils,
-# findutils, openssl, GNU time, strace, Python, mawk).
+# findutils, procps, openssl, GNU time, Python, mawk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${RUNS:-3}
 only=${ONLY:-}
+types=${TYPES:-sfv md5 sha256}
 
-sh scripts/setup.sh rhash hashdeep coreutils findutils openssl time strace python3 mawk
+sh scripts/setup.sh rhash hashdeep coreutils findutils procps openssl time python3 mawk
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANDEL_TESTS=OFF >/dev/null
 ninja -C "$build" zandel-check >/dev/null
 zandel=$(realpath "$build/tools/zandel-check")
@@ -42,22 +44,35 @@ tree_bytes() { find "$1/files" -type f -printf '%s\n' | awk '{ s += $1 } END { p
 
 # The peak resident memory of one run of a command string in DIR, in KiB,
 # and the threads it ran, as "KIB THREADS": the most threads that one of its
-# processes started (strace stops only at the clone calls), or 1 for none.
-# This run also warms the tool up. Fails with the command.
+# processes had beside its main one (1 for none), seen by looking at the
+# command's processes every 20 ms. This run also warms the tool up. Fails
+# with the command.
 #   peak_and_threads DIR COMMAND
 peak_and_threads() {
-    local mem trace threads
+    local mem pid threads=1 seen
     mem=$(mktemp)
-    trace=$(mktemp)
-    if ! (cd "$1" && /usr/bin/time -f %M -o "$mem" \
-        strace -f --seccomp-bpf -qq -e trace=clone,clone3 -e signal=none -o "$trace" \
-        bash -c "$2" >/dev/null 2>&1); then
-        rm -f "$mem" "$trace"
+    (cd "$1" && exec /usr/bin/time -f %M -o "$mem" bash -c "$2" >/dev/null 2>&1) &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        seen=$(ps -e -o pid=,ppid=,nlwp= | awk -v root="$pid" '
+            { parent[$1] = $2; lwp[$1] = $3 }
+            END {
+                m = 1
+                for (p in parent) {
+                    for (q = p; q in parent && q != root; q = parent[q]) {}
+                    if (q == root && lwp[p] - 1 > m) m = lwp[p] - 1
+                }
+                print m
+            }')
+        [ "$seen" -gt "$threads" ] && threads=$seen
+        sleep 0.02
+    done
+    if ! wait "$pid"; then
+        rm -f "$mem"
         return 1
     fi
-    threads=$(awk '/CLONE_THREAD/ { n[$1]++ } END { m = 1; for (p in n) if (n[p] > m) m = n[p]; print m }' "$trace")
     echo "$(tail -n 1 "$mem") $threads"
-    rm -f "$mem" "$trace"
+    rm -f "$mem"
 }
 
 printf '%-6s %-6s %-7s %-13s %7s %8s %8s %7s %9s %8s %8s\n' \
@@ -132,20 +147,15 @@ cell() {
 }
 
 check_cells() {
-    local tree=$1 dir=$2 bytes=$3 z="'$zandel' '$2/check"
-    cell "$tree" check sfv "$bytes" "$dir" \
-        rhash "rhash --sfv -c check.sfv" \
-        zandel-check "$z.sfv'"
-    cell "$tree" check md5 "$bytes" "$dir" \
-        rhash "rhash --md5 -c check.md5" \
-        md5sum "md5sum --quiet -c check.md5" \
-        hashdeep "hashdeep -c md5 -a -k check.md5.hashdeep -r -l files" \
-        zandel-check "$z.md5'"
-    cell "$tree" check sha256 "$bytes" "$dir" \
-        rhash "rhash --sha256 -c check.sha256" \
-        sha256sum "sha256sum --quiet -c check.sha256" \
-        hashdeep "hashdeep -c sha256 -a -k check.sha256.hashdeep -r -l files" \
-        zandel-check "$z.sha256'"
+    local tree=$1 dir=$2 bytes=$3 type peers
+    for type in $types; do
+        peers=(rhash "rhash --$type -c check.$type")
+        if [ "$type" != sfv ]; then
+            peers+=("${type}sum" "${type}sum --quiet -c check.$type")
+            peers+=(hashdeep "hashdeep -c $type -a -k check.$type.hashdeep -r -l files")
+        fi
+        cell "$tree" check "$type" "$bytes" "$dir" "${peers[@]}" zandel-check "'$zandel' '$dir/check.$type'"
+    done
 }
 
 # Each tool writes one list of every file under files/ with paths relative to
@@ -157,7 +167,7 @@ check_cells() {
 create_cells() {
     local tree=$1 dir=$2 bytes=$3 type out peers
     local files="$dir/files"
-    for type in sfv md5 sha256; do
+    for type in $types; do
         out="$files/files.$type"
         rm -f "$out"
         peers=(rhash "rhash --$type -r -o ../created.$type .")
