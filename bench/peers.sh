@@ -47,7 +47,6 @@ best() {
 
 mbs() { echo "scale=0; $mib * 1048576 / 1000000 / $1" | bc -l; }
 
-printf '%-10s %-22s %8s\n' algorithm tool MB/s
 row() {  # algorithm, then pairs of "name|command"
     local algo=$1; shift
     local ours t fastest=0 fastname=-
