@@ -70,15 +70,16 @@ row() {  # algorithm, then pairs of "name|command"
 # the same algorithms in memory, in one process, against the libraries.
 #   table CLASS
 table() {
-    local isal=isal
+    local isal=isal peers="OpenSSL and ISA-L as they choose"
     if [ "$1" = noavx512 ]; then
         export ZANDEL_CPU_OFF=avx512 OPENSSL_ia32cap=:~0x10000
         isal="isal-avx"
+        peers="OpenSSL without AVX-512, ISA-L's AVX variant"
     else
         unset ZANDEL_CPU_OFF OPENSSL_ia32cap
     fi
     echo
-    echo "== CPU class: $1 ($("$zhash" --variants))"
+    echo "== CPU class: $1 (zhash: $("$zhash" --variants); peers: $peers)"
     printf '%-10s %-22s %8s\n' algorithm tool MB/s
     t=$(best cat "$file"); printf '%-10s %-22s %8s\n' read cat "$(mbs "$t")"
     for algo in $algos; do
