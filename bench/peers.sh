@@ -1,13 +1,23 @@
 #!/bin/bash
 # Times tools/zhash against other tools on one cached file, in one run, and
-# prints MB/s and the ratio zhash / fastest peer for each algorithm.
+# prints MB/s and the ratio zhash / fastest peer for each algorithm, once for
+# each CPU class: this CPU, and (where it has AVX-512) a CPU without AVX-512,
+# played by taking AVX-512 away from zhash (ZANDEL_CPU_OFF), OpenSSL
+# (OPENSSL_ia32cap) and ISA-L (its AVX variant). Each class starts with the
+# digest paths zhash takes in it.
 #   bench/peers.sh [BUILD_DIR] [SIZE_MIB]
+# Environment:
+#   RUNS=N          timed runs per tool (default 3; the best counts)
+#   CLASSES=LIST    "all" and/or "noavx512" (default both)
+#   ALGOS=LIST      the algorithms to time (default all ten)
 # Installs the peers it needs (openssl, rhash, coreutils, ISA-L, zlib).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 mib=${2:-512}
 runs=${RUNS:-3}
+classes=${CLASSES:-all noavx512}
+algos=${ALGOS:-sfv md4 md5 sha1 sha256 sha512 tiger192 ripemd128 ripemd160 haval256}
 
 sh scripts/setup.sh openssl rhash coreutils libisal-dev zlib1g-dev librhash-dev libssl-dev bc
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANDEL_TESTS=OFF >/dev/null
@@ -37,7 +47,6 @@ best() {
 
 mbs() { echo "scale=0; $mib * 1048576 / 1000000 / $1" | bc -l; }
 
-printf '%-10s %-22s %8s\n' algorithm tool MB/s
 row() {  # algorithm, then pairs of "name|command"
     local algo=$1; shift
     local ours t fastest=0 fastname=-
@@ -57,19 +66,45 @@ row() {  # algorithm, then pairs of "name|command"
     fi
 }
 
-t=$(best cat "$file"); printf '%-10s %-22s %8s\n' read cat "$(mbs "$t")"
-row sfv "isa-l|$crcpeer isal" "zlib|$crcpeer zlib" "rhash|rhash --crc32"
-row md4 "openssl|openssl dgst $legacy -md4" "rhash|rhash --md4"
-row md5 "openssl|openssl dgst -md5" "rhash|rhash --md5" "md5sum|md5sum"
-row sha1 "openssl|openssl dgst -sha1" "rhash|rhash --sha1" "sha1sum|sha1sum"
-row sha256 "openssl|openssl dgst -sha256" "rhash|rhash --sha256" "sha256sum|sha256sum"
-row sha512 "openssl|openssl dgst -sha512" "rhash|rhash --sha512" "sha512sum|sha512sum"
-row tiger192 "rhash|rhash --tiger"
-row ripemd128
-row ripemd160 "openssl|openssl dgst -ripemd160" "rhash|rhash --ripemd160"
-row haval256
+# One table per CPU class: the zhash paths it takes, the whole commands, then
+# the same algorithms in memory, in one process, against the libraries.
+#   table CLASS
+table() {
+    local isal=isal peers="OpenSSL and ISA-L as they choose"
+    if [ "$1" = noavx512 ]; then
+        export ZANDEL_CPU_OFF=avx512 OPENSSL_ia32cap=:~0x10000
+        isal="isal-avx"
+        peers="OpenSSL without AVX-512, ISA-L's AVX variant"
+    else
+        unset ZANDEL_CPU_OFF OPENSSL_ia32cap
+    fi
+    echo
+    echo "== CPU class: $1 (zhash: $("$zhash" --variants); peers: $peers)"
+    printf '%-10s %-22s %8s\n' algorithm tool MB/s
+    t=$(best cat "$file"); printf '%-10s %-22s %8s\n' read cat "$(mbs "$t")"
+    for algo in $algos; do
+        case $algo in
+        sfv) row sfv "isa-l|$crcpeer $isal" "zlib|$crcpeer zlib" "rhash|rhash --crc32" ;;
+        md4) row md4 "openssl|openssl dgst $legacy -md4" "rhash|rhash --md4" ;;
+        md5) row md5 "openssl|openssl dgst -md5" "rhash|rhash --md5" "md5sum|md5sum" ;;
+        sha1) row sha1 "openssl|openssl dgst -sha1" "rhash|rhash --sha1" "sha1sum|sha1sum" ;;
+        sha256) row sha256 "openssl|openssl dgst -sha256" "rhash|rhash --sha256" "sha256sum|sha256sum" ;;
+        sha512) row sha512 "openssl|openssl dgst -sha512" "rhash|rhash --sha512" "sha512sum|sha512sum" ;;
+        tiger192) row tiger192 "rhash|rhash --tiger" ;;
+        ripemd160) row ripemd160 "openssl|openssl dgst -ripemd160" "rhash|rhash --ripemd160" ;;
+        *) row "$algo" ;;
+        esac
+    done
+    echo
+    "$build/bench/peers_bench" --benchmark_filter='/1048576' --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^Benchmark'
+}
 
-# The same algorithms in memory, in one process, against the libraries.
-echo
-"$build/bench/peers_bench" --benchmark_filter='/1048576' --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^Benchmark'
+for class in $classes; do
+    if [ "$class" = all ] || grep -qw avx512f /proc/cpuinfo; then
+        table "$class"
+    else
+        echo
+        echo "== CPU class: $class: this CPU has no AVX-512, so the class \"all\" is already without it"
+    fi
+done

@@ -4,7 +4,10 @@
 // on all sides alike, and compare medians:
 //   peers_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 //               --benchmark_enable_random_interleaving=true
+// ZANDEL_CPU_OFF=avx512 (with OPENSSL_ia32cap=:~0x10000 for OpenSSL) times
+// the paths of a CPU without AVX-512; compare ISA-L's AVX variant there.
 
+#include "cpufeatures.h"
 #include "crc32.h"
 #include "md4.h"
 #include "ripemd160.h"
@@ -148,6 +151,24 @@ void isalCrc32(const std::uint8_t* data, std::size_t size)
         clearUpperHalves();
 }
 
+} // namespace
+
+// Exported by ISA-L but not declared in its headers: the variant it picks on
+// a CPU with AVX but without AVX-512, the peer of our PCLMUL path there.
+extern "C" std::uint32_t crc32_gzip_refl_by8_02(std::uint32_t crc, const unsigned char* buffer, std::uint64_t length);
+
+namespace {
+
+Run isalAvxCrc32()
+{
+    if (!__builtin_cpu_supports("avx") || !cpuFeatures().pclmul)
+        return nullptr;
+    return [](const std::uint8_t* data, std::size_t size) {
+        benchmark::DoNotOptimize(crc32_gzip_refl_by8_02(0, data, size));
+        clearUpperHalves();
+    };
+}
+
 struct Contender {
     const char* algorithm;
     const char* who;
@@ -159,6 +180,7 @@ const Contender kContenders[] = {
     {"Crc32", "RHash", [] { return rhash(RHASH_CRC32); }},
     {"Crc32", "Zlib", [] { return Run(zlibCrc32); }},
     {"Crc32", "IsaL", [] { return Run(isalCrc32); }},
+    {"Crc32", "IsaLAvx", isalAvxCrc32},
     {"Md4", "Ours", [] { return ours<TDCP_md4>(); }},
     {"Md4", "OpenSSL", [] { return openssl("MD4"); }},
     {"Md4", "RHash", [] { return rhash(RHASH_MD4); }},

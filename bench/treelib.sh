@@ -1,11 +1,11 @@
 # The benchmark trees, shared by the benchmark scripts (sourced, not run).
-# Needs openssl, Python, rhash and coreutils.
+# Needs openssl, Python, rhash and coreutils; hashdeep_lists needs hashdeep.
 
 # Writes the files of one tree under DIR/files from a keystream of AES-128-CTR
 # over zeros with a fixed key, so that every run hashes the same bytes; sizes
 # come from a fixed linear congruential sequence. One Python process writes
 # them all: starting a process per file would take longer than the hashing.
-#   make_tree DIR small|large
+#   make_tree DIR small|large|tiny
 make_tree() {
     local dir=$1 kind=$2
     [ -f "$dir/.complete" ] && return 0
@@ -36,6 +36,16 @@ if kind == "small":
             for f in range(100):
                 seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
                 write(os.path.join(folder, "f%03d.bin" % f), 1024 + seed % (63 * 1024 + 1))
+elif kind == "tiny":
+    # 200 folders x 1000 files of 10 to 300 bytes: what each file costs
+    # beyond its bytes.
+    seed = 54321
+    for d in range(200):
+        folder = os.path.join(base, "t%03d" % d)
+        os.makedirs(folder)
+        for f in range(1000):
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            write(os.path.join(folder, "f%04d.bin" % f), 10 + seed % 291)
 else:
     for f in range(20):
         write(os.path.join(base, "f%02d.bin" % f), 50 << 20)
@@ -45,6 +55,18 @@ else:
         && find files -type f -print0 | sort -z | xargs -0 md5sum >check.md5 \
         && find files -type f -print0 | sort -z | xargs -0 sha256sum >check.sha256)
     touch "$dir/.complete"
+}
+
+# hashdeep's own lists of a tree, for its audit mode, beside the others; made
+# once, also for trees written before they were part of the set.
+#   hashdeep_lists DIR
+hashdeep_lists() {
+    local type
+    for type in md5 sha256; do
+        [ -s "$1/check.$type.hashdeep" ] && continue
+        (cd "$1" && hashdeep -c "$type" -r -l files >check.$type.hashdeep.part \
+            && mv check.$type.hashdeep.part check.$type.hashdeep)
+    done
 }
 
 # Reads every file of a tree once, so that all tools find it cached.

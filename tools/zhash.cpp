@@ -1,7 +1,9 @@
 // zhash TYPE FILE...: the digest of each file through the program's own
 // whole-file routines, one line "<DIGEST> <FILE>" per file. For benchmarks
-// and comparisons with other tools.
+// and comparisons with other tools. "zhash --variants" prints which
+// instruction-set variant each digest with more than one would run.
 
+#include "cpufeatures.h"
 #include "filehash.h"
 
 #include <cstdio>
@@ -34,7 +36,7 @@ constexpr Type kTypes[] = {
 
 int usage()
 {
-    std::fputs("usage: zhash TYPE FILE...\nTYPE: sfv md4 md5 sha1 sha256 sha512 tiger192 ripemd128 ripemd160 haval256\n",
+    std::fputs("usage: zhash TYPE FILE...\n       zhash --variants\nTYPE: sfv md4 md5 sha1 sha256 sha512 tiger192 ripemd128 ripemd160 haval256\n",
                stderr);
     return 2;
 }
@@ -43,6 +45,10 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--variants") == 0) {
+        std::printf("%s\n", chosenVariants().c_str());
+        return 0;
+    }
     if (argc < 3)
         return usage();
     const Type* type = nullptr;

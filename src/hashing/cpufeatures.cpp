@@ -2,6 +2,9 @@
 
 #include "variants.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -42,15 +45,39 @@ CpuFeatures detect()
     return f;
 }
 
+// A feature taken away takes with it those that no processor has without it,
+// so that a narrowed set is one a real processor could report.
+void dropDependents(CpuFeatures& f)
+{
+    f.shaNi = f.shaNi && f.sse41;
+    f.avx512f = f.avx512f && f.avx2;
+    f.avx512vl = f.avx512vl && f.avx512f;
+    f.avx512bw = f.avx512bw && f.avx512f;
+    f.vpclmul = f.vpclmul && f.avx512f && f.avx512vl && f.pclmul;
+}
+
 const CpuFeatures& detected()
 {
     static const CpuFeatures features = detect();
     return features;
 }
 
+// What the process runs with: the detected set less what ZANDEL_CPU_OFF names.
+const CpuFeatures& started()
+{
+    static const CpuFeatures features = [] {
+        CpuFeatures f = detected();
+        const char* off = std::getenv("ZANDEL_CPU_OFF");
+        if (off && !withoutCpuFeatures(f, off))
+            std::fprintf(stderr, "ZANDEL_CPU_OFF: unknown feature in \"%s\"\n", off);
+        return f;
+    }();
+    return features;
+}
+
 CpuFeatures& current()
 {
-    static CpuFeatures features = detected();
+    static CpuFeatures features = started();
     return features;
 }
 
@@ -82,6 +109,50 @@ const CpuFeatures& cpuFeatures()
     return current();
 }
 
+bool withoutCpuFeatures(CpuFeatures& features, std::string_view names)
+{
+    struct Name {
+        std::string_view name;
+        bool CpuFeatures::*flag;
+    };
+    static constexpr Name kNames[] = {
+        {"ssse3", &CpuFeatures::ssse3},   {"sse41", &CpuFeatures::sse41},     {"avx2", &CpuFeatures::avx2},
+        {"bmi1", &CpuFeatures::bmi1},     {"bmi2", &CpuFeatures::bmi2},       {"avx512", &CpuFeatures::avx512f},
+        {"pclmul", &CpuFeatures::pclmul}, {"vpclmul", &CpuFeatures::vpclmul}, {"shani", &CpuFeatures::shaNi},
+    };
+    bool known = true;
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+        if (name.empty())
+            continue;
+        bool found = false;
+        for (const Name& n : kNames) {
+            if (n.name == name) {
+                features.*n.flag = false;
+                found = true;
+            }
+        }
+        known = known && found;
+    }
+    dropDependents(features);
+    return known;
+}
+
+std::string chosenVariants()
+{
+    const HashFunctions& t = table();
+    std::string text = "crc32=";
+    text += t.crc32Update == crc32UpdateVpclmul ? "vpclmul" : t.crc32Update == crc32UpdatePclmul ? "pclmul" : "portable";
+    text += t.sha1Blocks == sha1BlocksShaNi ? " sha1=shani" : " sha1=portable";
+    text += t.sha256Blocks == sha256BlocksShaNi ? " sha256=shani" : " sha256=portable";
+    text += " sha512=";
+    text += t.sha512Blocks == sha512BlocksAvx512 ? "avx512" : t.sha512Blocks == sha512BlocksAvx2 ? "avx2" : "portable";
+    text += t.tigerBlocks == tigerBlocksBmi ? " tiger=bmi" : " tiger=portable";
+    return text;
+}
+
 const HashFunctions& hashFunctions()
 {
     return table();
@@ -102,11 +173,12 @@ void restrictCpuFeaturesForTesting(const CpuFeatures& features)
     f.pclmul = features.pclmul && real.pclmul;
     f.vpclmul = features.vpclmul && real.vpclmul;
     f.shaNi = features.shaNi && real.shaNi;
+    dropDependents(f);
     chooseVariants(table(), f);
 }
 
 void resetCpuFeaturesForTesting()
 {
-    current() = detected();
+    current() = started();
     chooseVariants(table(), current());
 }

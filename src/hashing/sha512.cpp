@@ -40,9 +40,12 @@ void sha512BlocksPortable(std::uint64_t state[8], const std::uint8_t* data, std:
         // The letters rotate through the macro arguments instead of being
         // shuffled between rounds; the schedule is a ring of sixteen words.
         // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is
-        // the next round's b ^ c, which saves an operation per round.
-#define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
-#define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
+        // the next round's b ^ c, which saves an operation per round. The big
+        // sigmas rotate one running value instead of three copies: without a
+        // non-destructive rotate that saves two moves each, and it measured a
+        // tenth faster on x86-64 despite the longer chain.
+#define S0(x) RotRight64(RotRight64(RotRight64(x, 5) ^ (x), 6) ^ (x), 28)
+#define S1(x) RotRight64(RotRight64(RotRight64(x, 23) ^ (x), 4) ^ (x), 14)
 #define s0(x) (RotRight64(x, 1) ^ RotRight64(x, 8) ^ ((x) >> 7))
 #define s1(x) (RotRight64(x, 19) ^ RotRight64(x, 61) ^ ((x) >> 6))
 #define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))

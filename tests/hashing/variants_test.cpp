@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -151,5 +153,123 @@ TEST_P(PortablePaths, WholeFileDigestsMatchTheFastPaths)
 
 INSTANTIATE_TEST_SUITE_P(All, PortablePaths, ::testing::ValuesIn(kAllAlgos),
                          [](const auto& info) { return std::string(algoName(info.param)); });
+
+// A processor that lacks some extensions, as ZANDEL_CPU_OFF would describe it,
+// and the SHA-512 variant the dispatcher must pick for it (when this CPU has
+// the rest).
+struct Narrowing {
+    const char* name;
+    const char* off;
+    const char* sha512;
+};
+
+void PrintTo(const Narrowing& row, std::ostream* os) { *os << row.name; }
+
+const Narrowing kNarrowings[] = {
+    {"WithoutAvx512", "avx512", "sha512=avx2"},
+    {"WithoutAvx2", "avx2", "sha512=portable"},
+    {"WithoutShaNiOrClmul", "shani,pclmul", "sha512=avx512"},
+};
+
+// With some extensions taken away, the whole-file routines run the paths of
+// processors between this one and the portable one.
+class NarrowedPaths : public ::testing::TestWithParam<std::tuple<Algo, Narrowing>> {
+protected:
+    void TearDown() override { resetCpuFeaturesForTesting(); }
+};
+
+TEST_P(NarrowedPaths, WholeFileDigestsMatchTheFastPaths)
+{
+    const auto& [algo, narrowing] = GetParam();
+    std::vector<std::string> fast;
+    std::vector<std::unique_ptr<TempFile>> files;
+    for (const std::size_t size : {0u, 55u, 64u, 1000u, 65536u, 300001u}) {
+        files.push_back(std::make_unique<TempFile>(randomBytes(size, static_cast<std::uint32_t>(size) + 1)));
+        bool ok = false;
+        fast.push_back(fileDigest(algo, ok, files.back()->path()));
+    }
+    CpuFeatures features = cpuFeatures();
+    ASSERT_TRUE(withoutCpuFeatures(features, narrowing.off));
+    restrictCpuFeaturesForTesting(features);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        bool ok = false;
+        EXPECT_EQ(fileDigest(algo, ok, files[i]->path()), fast[i]);
+        EXPECT_TRUE(ok);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, NarrowedPaths, ::testing::Combine(::testing::ValuesIn(kAllAlgos), ::testing::ValuesIn(kNarrowings)),
+                         [](const auto& info) {
+                             return std::string(algoName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+                         });
+
+// The names ZANDEL_CPU_OFF takes, what each takes away with it, and the
+// variant the dispatcher then runs.
+TEST(CpuNarrowing, NamesTakeAwayTheFeatureAndWhatDependsOnIt)
+{
+    CpuFeatures all;
+    for (bool CpuFeatures::*flag : {&CpuFeatures::ssse3, &CpuFeatures::sse41, &CpuFeatures::avx2, &CpuFeatures::bmi1,
+                                    &CpuFeatures::bmi2, &CpuFeatures::avx512f, &CpuFeatures::avx512vl,
+                                    &CpuFeatures::avx512bw, &CpuFeatures::pclmul, &CpuFeatures::vpclmul,
+                                    &CpuFeatures::shaNi})
+        all.*flag = true;
+
+    CpuFeatures f = all;
+    EXPECT_TRUE(withoutCpuFeatures(f, "avx512"));
+    EXPECT_FALSE(f.avx512f || f.avx512vl || f.avx512bw || f.vpclmul);
+    EXPECT_TRUE(f.avx2 && f.bmi2 && f.pclmul && f.shaNi);
+
+    f = all;
+    EXPECT_TRUE(withoutCpuFeatures(f, "avx2,,sse41"));
+    EXPECT_FALSE(f.avx2 || f.avx512f || f.avx512bw || f.vpclmul || f.sse41 || f.shaNi);
+    EXPECT_TRUE(f.ssse3 && f.bmi1 && f.bmi2 && f.pclmul);
+
+    f = all;
+    EXPECT_TRUE(withoutCpuFeatures(f, "pclmul"));
+    EXPECT_FALSE(f.pclmul || f.vpclmul);
+    EXPECT_TRUE(f.avx512f && f.avx512vl);
+
+    // An unknown name is reported; the names around it still count.
+    f = all;
+    EXPECT_FALSE(withoutCpuFeatures(f, "bmi1,avx-512,shani"));
+    EXPECT_FALSE(f.bmi1 || f.shaNi);
+    EXPECT_TRUE(f.avx512f);
+
+    f = all;
+    EXPECT_TRUE(withoutCpuFeatures(f, ""));
+    EXPECT_TRUE(f.avx512f && f.vpclmul && f.shaNi);
+}
+
+class NarrowedDispatch : public ::testing::TestWithParam<Narrowing> {
+protected:
+    void TearDown() override { resetCpuFeaturesForTesting(); }
+};
+
+TEST_P(NarrowedDispatch, ReportsTheVariantItRuns)
+{
+    const Narrowing& narrowing = GetParam();
+    CpuFeatures features = cpuFeatures();
+    withoutCpuFeatures(features, narrowing.off);
+    restrictCpuFeaturesForTesting(features);
+    const std::string chosen = chosenVariants();
+    const std::string sha512 = narrowing.sha512;
+    if (sha512 == "sha512=avx512" && !hasAvx512())
+        GTEST_SKIP() << "this CPU lacks AVX-512";
+    if (sha512 == "sha512=avx2" && !hasAvx2())
+        GTEST_SKIP() << "this CPU lacks AVX2 and BMI2";
+    EXPECT_NE(chosen.find(sha512), std::string::npos) << chosen;
+    if (!features.shaNi) {
+        EXPECT_NE(chosen.find("sha256=portable"), std::string::npos) << chosen;
+    }
+    if (!features.pclmul) {
+        EXPECT_NE(chosen.find("crc32=portable"), std::string::npos) << chosen;
+    }
+    if (!features.avx512f) {
+        EXPECT_EQ(chosen.find("avx512"), std::string::npos) << chosen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hashing, NarrowedDispatch, ::testing::ValuesIn(kNarrowings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
