@@ -4,6 +4,7 @@
 #include "checksumtypes.h"
 #include "runresults.h"
 
+#include "digestpool.h"
 #include "filestamp.h"
 #include "readahead.h"
 #include "runcontrol.h"
@@ -41,6 +42,10 @@ class TargetNaming;
 // waits through the host. Everything runs on one thread, but for the
 // reading ahead of the next small files to hash; user commands reach a
 // running check from inside the host's ProcessMessages.
+// The digest text of a whole file by the routine of `type` (the CRC-32 as
+// 8 hexadecimal digits); any thread, under that thread's run control.
+std::string fileDigestText(eChecksumType type, const std::string& native, bool& ok, const TFileHashProgress& progress);
+
 class CheckEngine : public HashRunControl {
 public:
     CheckEngine(RunHost& host, ResultRowWriter& rows, FormatSettings& formats);
@@ -199,6 +204,15 @@ public:
     void Sleep(unsigned milliseconds) override;
     void fileOpened(const std::string& Filename, const FileStamp& stamp) override;
 
+    // Test seams of hashing ahead on worker threads: nullopt turns it off,
+    // as ZANDEL_THREADS=1 does; the pool, once a run started it; a call
+    // made when the run's turn at a listed file or a file to add has come,
+    // before the run looks at the file.
+    void useDigestPool(const std::optional<DigestPool::Limits>& limits);
+    DigestPool* digestPoolInUse() const { return m_pool.get(); }
+    void setBeforeTurnHook(std::function<void(const QString& path)> hook) { m_beforeTurn = std::move(hook); }
+    void setRotationalProbeForTest(DigestPool::IsRotational probe) { m_rotationalProbe = std::move(probe); }
+
 private:
     class RunSink;
 
@@ -261,6 +275,7 @@ private:
         bool exists = false;  // something that is not a folder, links followed
         qint64 size = 0;      // as FileSizeByName gives it
         FileKey key;
+        FileStamp stamp;      // from the same look
     };
 
     qint64 tick();
@@ -292,6 +307,20 @@ private:
     // follow file `current` of `count`; `next` is the first not announced
     // yet, and pathOf gives an empty text for one that will not be hashed.
     void announceUpcoming(int current, int count, int& next, const std::function<QString(int)>& pathOf);
+    // The pool that hashes ahead on worker threads, started on first use;
+    // nullptr when it is off (ZANDEL_THREADS=1, or a single core).
+    DigestPool* digestPool();
+    // The digest a worker computed for the file in turn, when it is still
+    // the file the worker read; nullopt when it is to be hashed here.
+    std::optional<std::string> digestHashedAhead(const std::string& native, bool& ok,
+                                                 const TFileHashProgress& progress);
+    // Whether a worker is done with the file at `path`, the run's next
+    // turn; a look at the file made after this serves to tell whether the
+    // worker's digest still stands for it (lookedAfterHashing).
+    bool hashedAheadAlready(const QString& path);
+    void lookedAfterHashing(const QString& path, const FileStamp& stamp);
+    // Ends hashing ahead: what was announced and not taken is given up.
+    void forgetHashedAhead();
     // The file entry `index` of aCSEntries names, from one look-up when
     // it is there under its exact name.
     ListedFile resolveListedPath(const QString& MyFolder, int index);
@@ -376,6 +405,12 @@ private:
     qint64 m_hashedFileSize = 0;
     std::optional<FileStamp> m_hashedStamp;  // that file as the routine opened it
     std::unique_ptr<ReadAhead> m_readAhead;
+    std::unique_ptr<DigestPool> m_pool;
+    std::optional<std::optional<DigestPool::Limits>> m_poolLimits;  // set by the test seam
+    bool m_hashAhead = false;  // the files in work now are announced to the pool
+    std::optional<std::pair<std::string, FileStamp>> m_lookAfterHashing;
+    std::function<void(const QString&)> m_beforeTurn;
+    DigestPool::IsRotational m_rotationalProbe;
 
     // Pasted lines the reader takes in place of a checksum file.
     const QStringList* m_clipboardContent = nullptr;

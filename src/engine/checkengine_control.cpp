@@ -13,6 +13,9 @@ void CheckEngine::Cancel1Click()
         return;
     SetPaused(false);
     bAbort = true;
+    // Files hashed ahead are of no use any more; the workers stop at once.
+    if (m_pool)
+        m_pool->clear();
 }
 
 void CheckEngine::mmiPauseClick()
@@ -84,6 +87,8 @@ bool CheckEngine::escapePressed()
         return false;
     bAbort = true;
     SetPaused(false);
+    if (m_pool)
+        m_pool->clear();
     SetprCurrent(prCurrent, eprWarning);
     tsWarnings.append(enginetexts::text("sUserAborted"));
     AbortProgress(false);

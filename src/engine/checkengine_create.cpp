@@ -380,6 +380,9 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     const tCHType& type = aCHTypes[run.type];
     const int fileCount = static_cast<int>(entries.size());
     int nextAnnounced = 0;
+    m_hashAhead = !bCounting && digestPool();
+    if (m_hashAhead)
+        SetbyType(run.type);  // the type the files are announced for
     for (const FolderEntry& entry : entries) {
         if (entry.isFolder)
             continue;
@@ -435,6 +438,8 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     // would only hold the queue.
     if (!bCounting && m_readAhead)
         m_readAhead->clear();
+    if (!bCounting)
+        forgetHashedAhead();
 
     for (const FolderEntry& entry : entries) {
         if (!entry.isFolder)
@@ -510,6 +515,8 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     const QString refusal = run.writer.refusalReason(FileName);
     if (refusal.isEmpty()) {
         SetbyType(type);
+        if (m_beforeTurn)
+            m_beforeTurn(FileName);
         digest = computeDigest(FileName, size, ok);
     } else {
         SetLastError(refusal);

@@ -73,6 +73,8 @@ void CheckEngine::SetRunning(bool Value)
 void CheckEngine::SetPaused(bool Value)
 {
     m_runFlags.fPaused = Value;
+    if (m_pool)
+        m_pool->setPaused(Value);
     m_host.pausedChanged(Value);
 }
 

@@ -90,6 +90,7 @@ CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, 
         file.exists = there && !S_ISDIR(st.st_mode);
         file.size = file.exists ? sizeFromStat(path, st) : 0;
         file.key = there ? FileKey(st.st_dev, st.st_ino) : FileKey();
+        file.stamp = there ? FileStamp::of(st) : FileStamp();
         return there;
     };
     const QString exact = withSlash(entry.sDirname) + entry.sFilename;
@@ -166,10 +167,23 @@ ReadAhead* CheckEngine::readAhead()
 
 void CheckEngine::announceUpcoming(int current, int count, int& next, const std::function<QString(int)>& pathOf)
 {
+    next = std::max(next, current + 1);
+    if (m_hashAhead) {
+        DigestPool* pool = digestPool();
+        // In batches, so that the workers are woken once for many files.
+        if (next >= count || pool->room() < std::min(pool->batch(), static_cast<std::size_t>(count - next)))
+            return;
+        for (; next < count; ++next) {
+            const QString path = pathOf(next);
+            if (!path.isEmpty() && !pool->announce(nativePath(path), fbyType))
+                break;
+        }
+        pool->wake();
+        return;
+    }
     ReadAhead* ahead = readAhead();
     if (!ahead)
         return;
-    next = std::max(next, current + 1);
     while (next < count) {
         const QString path = pathOf(next);
         if (!path.isEmpty() && !ahead->announce(nativePath(path)))
@@ -196,25 +210,12 @@ QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
         HashProgressCallback(position, total);
     };
     ok = false;
-    std::string digest;
-    switch (fbyType) {
-    case ecsSFV: {
-        const std::uint32_t crc = FileCrc32(ok, native, progress);
-        char text[9];
-        std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(crc));
-        return QString::fromLatin1(text, 8);
-    }
-    case ecsMD4: FileMD4(ok, native, digest, progress); break;
-    case ecsMD5: FileMD5(ok, native, digest, progress); break;
-    case ecsSHA1: FileSHA1(ok, native, digest, progress); break;
-    case ecsSHA256: FileSHA256(ok, native, digest, progress); break;
-    case ecsSHA512: FileSHA512(ok, native, digest, progress); break;
-    case ecsTiger192: FileTiger(ok, native, digest, progress); break;
-    case ecsRipe128: FileRipeMD128(ok, native, digest, progress); break;
-    case ecsRipe160: FileRipeMD160(ok, native, digest, progress); break;
-    case ecsHaval: FileHaval(ok, native, digest, progress); break;
+    if (m_hashAhead) {
+        if (const std::optional<std::string> ahead = digestHashedAhead(native, ok, progress))
+            return QString::fromLatin1(ahead->data(), static_cast<qsizetype>(ahead->size()));
     }
     // The routines give upper-case hexadecimal text.
+    const std::string digest = fileDigestText(fbyType, native, ok, progress);
     return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size()));
 }
 
@@ -349,14 +350,17 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     // is read ahead for a run that hashes nothing.
     const bool readsAhead = !bScanCheckSumFilesOnly && !bOnlyCheckExistance && !bReCheckFailed;
     int nextAnnounced = 0;
+    m_hashAhead = readsAhead && digestPool();
     const struct ForgetUpcoming {
+        CheckEngine& engine;
         ReadAhead* readAhead;
         ~ForgetUpcoming()
         {
+            engine.forgetHashedAhead();
             if (readAhead)
                 readAhead->clear();
         }
-    } forgetUpcoming{readsAhead ? readAhead() : nullptr};
+    } forgetUpcoming{*this, readsAhead && !m_hashAhead ? readAhead() : nullptr};
 
     for (int i = 0; i < count; ++i) {
         // The entry is re-fetched after every call that lets messages run.
@@ -399,9 +403,16 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             });
 
         const QString listedPath = withSlash(listed.sDirname) + listed.sFilename;
+        if (m_beforeTurn)
+            m_beforeTurn(listedPath);
+        // A worker's digest is checked against the run's own look at the
+        // file when the worker was done before it.
+        const bool hashedAhead = hashedAheadAlready(listedPath);
         // FileExists of the original platform: something that is not a
         // folder, links followed.
         const ListedFile found = resolveListedPath(MyFolder, i);
+        if (hashedAhead && found.exists && found.path == listedPath)
+            lookedAfterHashing(listedPath, found.stamp);
         const QString& path = found.path;
         const bool exists = found.exists;
         const qint64 size = found.size;

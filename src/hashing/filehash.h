@@ -23,3 +23,14 @@ void FileTiger(bool& OK, const std::string& FileName, std::string& Digest, const
 void FileRipeMD128(bool& OK, const std::string& FileName, std::string& Digest, const TFileHashProgress& OnProgress = {});
 void FileRipeMD160(bool& OK, const std::string& FileName, std::string& Digest, const TFileHashProgress& OnProgress = {});
 void FileHaval(bool& OK, const std::string& FileName, std::string& Digest, const TFileHashProgress& OnProgress = {});
+
+// The cadence of a whole-file routine: how it serves the run while hashing.
+enum class FileCadence { Crc32, MD5, Engine };
+
+// Serves the run for a file of `size` bytes exactly as the routine of
+// `cadence` would while hashing it, without reading it: the same progress
+// reports, message pumps, stop tests and pause waits. For a digest computed
+// elsewhere, so that the run behaves as if it were computed here. False when
+// the run stopped it (abort or skip), as the routine's OK would be.
+bool ServeFileCadence(FileCadence cadence, const std::string& FileName, std::int64_t size,
+                      const TFileHashProgress& OnProgress = {});

@@ -8,8 +8,25 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+thread_local bool t_cachedReadsOnly = false;
+
+} // namespace
+
+ScopedCachedReadsOnly::ScopedCachedReadsOnly() : m_previous(t_cachedReadsOnly)
+{
+    t_cachedReadsOnly = true;
+}
+
+ScopedCachedReadsOnly::~ScopedCachedReadsOnly()
+{
+    t_cachedReadsOnly = m_previous;
+}
 
 FileReader::FileReader(const std::string& path)
 {
@@ -91,7 +108,13 @@ ssize_t FileReader::readFull(std::uint8_t* buffer, std::size_t count)
         // virtual file systems do) is read until the end is seen.
         if (m_sizeAtOpen > 0 && m_position >= m_sizeAtOpen)
             break;
-        const ssize_t got = ::read(m_fd, buffer + done, count - done);
+        ssize_t got = 0;
+        if (t_cachedReadsOnly) {
+            iovec piece{buffer + done, count - done};
+            got = ::preadv2(m_fd, &piece, 1, m_position, RWF_NOWAIT);
+        } else {
+            got = ::read(m_fd, buffer + done, count - done);
+        }
         if (got == 0)
             break;
         if (got < 0) {

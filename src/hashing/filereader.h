@@ -43,6 +43,22 @@ private:
     ReadAhead::Content m_readAheadBytes;
 };
 
+// While one is in force on a thread, the file readers of that thread read
+// only what the page cache holds: a read that would have to wait for the
+// disk fails (EAGAIN). Hashing ahead on a rotating disk reads so, leaving
+// every read that would move the disk's head to the run's own thread, which
+// reads one file at a time.
+class ScopedCachedReadsOnly {
+public:
+    ScopedCachedReadsOnly();
+    ~ScopedCachedReadsOnly();
+    ScopedCachedReadsOnly(const ScopedCachedReadsOnly&) = delete;
+    ScopedCachedReadsOnly& operator=(const ScopedCachedReadsOnly&) = delete;
+
+private:
+    bool m_previous;
+};
+
 // A large read buffer, reused across files. Each call of a whole-file
 // routine holds its own, so a routine that runs nested inside another's
 // message pump never shares one. 256 KiB is large enough that the system

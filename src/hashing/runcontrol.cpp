@@ -7,7 +7,9 @@
 
 namespace {
 
-HashRunControl* g_control = nullptr;
+// Each thread hashes under its own control: the run's thread under the
+// run's, a worker of the digest pool under its own.
+thread_local HashRunControl* g_control = nullptr;
 
 } // namespace
 
@@ -28,7 +30,7 @@ void PlainRunControl::Sleep(unsigned milliseconds)
 
 HashRunControl& hashRunControl()
 {
-    static PlainRunControl plain;
+    static thread_local PlainRunControl plain;
     return g_control ? *g_control : plain;
 }
 

@@ -52,7 +52,8 @@ private:
     std::string m_lastError;
 };
 
-// The control the routines use; a PlainRunControl until a run installs its own.
+// The control the routines use on this thread; a PlainRunControl until a run
+// installs its own.
 HashRunControl& hashRunControl();
 void setHashRunControl(HashRunControl* control);  // nullptr restores the plain one
 
