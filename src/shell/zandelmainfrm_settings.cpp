@@ -306,7 +306,7 @@ bool TZandelMainFrm::writeControlSetting(const SettingKey& key)
     if (name == QLatin1String("pnlSPCColor"))
         return ini.WriteInteger(section, name, numberFromColor(pnlSPCColor->property("colour").value<QColor>()));
     if (name == QLatin1String("cbAutoCheck") && updateAddress().isEmpty())
-        return true;
+        return ini.WriteBool(section, name, ini.ReadBool(section, name, latin(key.defaultText).toInt() != 0));
 
     QWidget* control = controlByName(latin(key.control));
     if (!control)

@@ -333,12 +333,7 @@ TEST_F(HelpWindowTest, AutoCheckBoxFollowsTheAddressAndKeepsTheStoredChoice)
         QFile file(m_dir.filePath(QStringLiteral("config/Zandel/zandel.ini")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
-        if (!c.address) {
-            EXPECT_EQ(saved.contains("cbAutoCheck"), *c.stored != 0) << saved.toStdString();
-        }
-        if (*c.stored) {
-            EXPECT_TRUE(saved.contains(c.stored)) << saved.toStdString();
-        }
+        EXPECT_TRUE(saved.contains(*c.stored ? c.stored : "cbAutoCheck=1\n")) << saved.toStdString();
     }
 }
 
