@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
+#include <algorithm>
 #include <unistd.h>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -184,11 +186,23 @@ bool outOfTheCache(const std::string& path)
         return false;
     ::fsync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    char byte = 0;
-    iovec piece{&byte, 1};
-    const bool waits = ::preadv2(fd, &piece, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN;
+    // mincore looks without reading: a probing read would start the
+    // kernel's read-ahead and bring the file back before the worker comes.
+    struct stat st {};
+    bool out = false;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const std::size_t length = static_cast<std::size_t>(st.st_size);
+        void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+        if (map != MAP_FAILED) {
+            const long page = ::sysconf(_SC_PAGESIZE);
+            std::vector<unsigned char> resident((length + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page));
+            out = ::mincore(map, length, resident.data()) == 0
+                  && std::none_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+            ::munmap(map, length);
+        }
+    }
     ::close(fd);
-    return waits;
+    return out;
 }
 
 // On a rotating disk a worker reads only what the page cache holds: a file
