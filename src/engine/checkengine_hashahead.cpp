@@ -6,35 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
 
 namespace {
-
-// Workers at most, whatever the machine: past this the files' look-ups in
-// the kernel, not the digests, set the pace.
-constexpr unsigned kMostWorkers = 16;
-
-// The workers for this machine: one per core, or ZANDEL_THREADS; 0 when
-// hashing ahead is off (ZANDEL_THREADS=1 runs everything on the run's
-// thread, for comparison).
-unsigned workersWanted()
-{
-    static const unsigned wanted = [] {
-        unsigned count = std::thread::hardware_concurrency();
-        if (const char* value = std::getenv("ZANDEL_THREADS"); value && *value) {
-            char* end = nullptr;
-            const unsigned long asked = std::strtoul(value, &end, 10);
-            if (end && *end == '\0')
-                count = static_cast<unsigned>(std::min<unsigned long>(asked, kMostWorkers));
-        }
-        return count < 2 ? 0u : std::min(count, kMostWorkers);
-    }();
-    return wanted;
-}
 
 FileCadence cadenceOf(eChecksumType type)
 {
@@ -84,7 +60,7 @@ DigestPool* CheckEngine::digestPool()
     std::optional<DigestPool::Limits> limits;
     if (m_poolLimits) {
         limits = *m_poolLimits;
-    } else if (const unsigned workers = workersWanted(); workers > 0) {
+    } else if (const unsigned workers = DigestPool::workersWanted(); workers > 0) {
         limits = DigestPool::Limits{};
         limits->workers = workers;
     }

@@ -1,6 +1,7 @@
 #include "checksumreader.h"
 
 #include "checksumfileio.h"
+#include "digestpool.h"
 #include "enginetexts.h"
 #include "linegrammar.h"
 #include "readersink.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,6 +92,46 @@ int compareFoldingCase(QStringView a, QStringView b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Sorts on the cores the run may use: the lines of a list of many small
+// files are sorted before any of them is hashed, while the workers wait.
+// Each core sorts a part; the parts are then merged pairwise, also side by
+// side. The order is a total one, so the result is that of one sort.
+template <class It, class Less>
+void sortOnCores(It first, It last, Less less)
+{
+    const auto count = last - first;
+    const unsigned parts = std::min(DigestPool::workersWanted(), 8u);
+    if (parts < 2 || count < (1 << 14)) {
+        std::sort(first, last, less);
+        return;
+    }
+    std::vector<It> bounds;
+    for (unsigned i = 0; i <= parts; ++i)
+        bounds.push_back(first + count * i / parts);
+    {
+        std::vector<std::jthread> sorting;
+        for (std::size_t i = 1; i + 1 < bounds.size(); ++i)
+            sorting.emplace_back([&bounds, &less, i] { std::sort(bounds[i], bounds[i + 1], less); });
+        std::sort(bounds[0], bounds[1], less);
+    }
+    while (bounds.size() > 2) {
+        std::vector<It> merged{bounds[0]};
+        {
+            std::vector<std::jthread> merging;
+            std::size_t i = 0;
+            for (; i + 2 < bounds.size(); i += 2) {
+                merging.emplace_back([&bounds, &less, i] {
+                    std::inplace_merge(bounds[i], bounds[i + 1], bounds[i + 2], less);
+                });
+                merged.push_back(bounds[i + 2]);
+            }
+            if (i + 1 < bounds.size())
+                merged.push_back(bounds[i + 1]);  // an odd part waits for the next round
+        }
+        bounds = std::move(merged);
+    }
+}
+
 }  // namespace
 
 QString StripAmpersands(const QString& s)
@@ -153,7 +195,7 @@ bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLine
         return false;
     seen.clear();
 
-    std::sort(unique.begin(), unique.end(), [](QStringView a, QStringView b) {
+    sortOnCores(unique.begin(), unique.end(), [](QStringView a, QStringView b) {
         const int folded = compareFoldingCase(a, b);
         return folded != 0 ? folded < 0 : a.compare(b) < 0;
     });

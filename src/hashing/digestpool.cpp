@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -31,6 +32,10 @@ bool settledBefore(const FileStamp& stamp, std::int64_t limit)
     return nanoseconds(stamp.mtimeSeconds, stamp.mtimeNanoseconds) <= limit
            && nanoseconds(stamp.ctimeSeconds, stamp.ctimeNanoseconds) <= limit;
 }
+
+// Workers at most, whatever the machine: past this the files' look-ups in
+// the kernel, not the digests, set the pace.
+constexpr unsigned kMostWorkers = 16;
 
 // A file the run's thread waits for is usually a few microseconds from
 // done when the run catches up with the workers: a short spin spares both
@@ -94,6 +99,21 @@ DigestPool::~DigestPool()
     }
     m_work.notify_all();
     m_threads.clear();  // joins
+}
+
+unsigned DigestPool::workersWanted()
+{
+    static const unsigned wanted = [] {
+        unsigned count = std::thread::hardware_concurrency();
+        if (const char* value = std::getenv("ZANDEL_THREADS"); value && *value) {
+            char* end = nullptr;
+            const unsigned long asked = std::strtoul(value, &end, 10);
+            if (end && *end == '\0')
+                count = static_cast<unsigned>(std::min<unsigned long>(asked, kMostWorkers));
+        }
+        return count < 2 ? 0u : std::min(count, kMostWorkers);
+    }();
+    return wanted;
 }
 
 std::size_t DigestPool::room() const

@@ -58,6 +58,10 @@ public:
     DigestPool& operator=(const DigestPool&) = delete;
 
     unsigned workers() const { return static_cast<unsigned>(m_threads.size()); }
+    // The workers for this machine: one per core, or ZANDEL_THREADS; 0 when
+    // hashing ahead is off (ZANDEL_THREADS=1 runs everything on the run's
+    // thread, for comparison).
+    static unsigned workersWanted();
 
     // Queues a path the run will take, in the order it will take it, to be
     // hashed as `kind`. False, and nothing queued, while the look-ahead is
@@ -66,7 +70,14 @@ public:
     // How many more paths announce would take now.
     std::size_t room() const;
     // How many paths are worth announcing at once: fewer cost a wake each.
-    std::size_t batch() const { return std::min<std::size_t>(64, m_capacity / 2 + 1); }
+    // Workers waiting with nothing to do mean the run is the slower side and
+    // has plenty hashed ahead of it: they are woken for half the look-ahead
+    // at once, since waking them costs the run more than a small file.
+    std::size_t batch() const
+    {
+        const std::size_t few = std::min<std::size_t>(64, m_capacity / 2 + 1);
+        return m_idle.load(std::memory_order_relaxed) > 0 ? std::max(few, m_capacity / 2) : few;
+    }
     // Wakes idle workers for what was announced; once per batch of paths,
     // so that no file costs a hand-over of its own.
     void wake();

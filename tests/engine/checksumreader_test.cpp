@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -491,6 +493,35 @@ TEST(SortedChecksumLines, OrdersLinesWithLongSharedBeginningsIgnoringCaseThenExa
                                   QStringLiteral("files/dir/a.txt 0123"), QStringLiteral("FILES/DIR/A.TXU"),
                                   QStringLiteral("files/dir/ab"), QStringLiteral("files/dir/B.txt"),
                                   QStringLiteral("files/dir/b.txt")}));
+}
+
+TEST(SortedChecksumLines, LongListsComeOutInTheOrderOfShortOnes)
+{
+    // Enough lines to be sorted in parts on several cores, an uneven count
+    // so that the parts differ in size, names that differ in letter case
+    // only and duplicates: the order is the one the short lists show.
+    QString text;
+    std::vector<QString> expected;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 50'001; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        QString line = QStringLiteral("Files/d%1/f%2.bin %3").arg(seed % 97).arg(seed % 5003).arg(seed >> 20, 0, 16);
+        if (seed & 0x100)
+            line = line.toLower();
+        text += line + u'\n';
+        expected.push_back(line);
+    }
+    // The names are ASCII: Qt's case-insensitive order is the list's.
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b) < 0;
+    });
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+
+    QStringList lines;
+    ASSERT_TRUE(sortedChecksumLines(text, lines));
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(expected.size()));
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), expected.begin()));
 }
 
 TEST(SortedChecksumLines, RefusesMoreDifferentLinesThanTheLimit)
