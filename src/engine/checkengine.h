@@ -21,7 +21,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -218,12 +217,6 @@ private:
 
     // A file as the file system knows it: device and inode.
     using FileKey = std::pair<std::uint64_t, std::uint64_t>;
-    struct FileKeyHash {
-        std::size_t operator()(const FileKey& key) const noexcept
-        {
-            return std::hash<std::uint64_t>{}(key.second * 0x9E3779B97F4A7C15ull ^ key.first);
-        }
-    };
 
     // What the walk of one GetSFVfiles call reads from its driver.
     struct WalkState {
@@ -243,8 +236,9 @@ private:
     // The files a run has met so far, over all its checksum files.
     struct RunFiles {
         // Each file an entry hashed or found, and whether an entry found its
-        // checksum right. One per file a run takes up, so kept small.
-        std::unordered_map<FileKey, bool, FileKeyHash> takenUp;
+        // checksum right. One per file a run takes up, so kept small, in a
+        // table that needs no allocation of its own per file.
+        QHash<FileKey, bool> takenUp;
         std::set<FileKey> checksumFiles;  // the checksum files of the run
     };
 

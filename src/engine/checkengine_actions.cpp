@@ -92,7 +92,7 @@ QString CheckEngine::badFileRefusal(const QString& path, const std::optional<Fil
     const FileKey key(st.st_dev, st.st_ino);
     if (m_runFiles.checksumFiles.count(key) > 0)
         return enginetexts::text("sLeftCorruptFileAsItIsSinceItIsAChecksumFile").arg(path);
-    if (const auto it = m_runFiles.takenUp.find(key); it != m_runFiles.takenUp.end() && it->second)
+    if (m_runFiles.takenUp.value(key))
         return enginetexts::text("sLeftCorruptFileAsItIsSinceAnotherLineOfThis").arg(path);
     // Last, so that as little time as possible passes before the action.
     if (!hashed || !(*hashed == FileStamp::of(st)))

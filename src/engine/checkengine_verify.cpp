@@ -437,7 +437,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             break;
         }
         if (exists && !bScanCheckSumFilesOnly)
-            m_runFiles.takenUp.emplace(found.key, false);
+            m_runFiles.takenUp[found.key];  // taken up; an entry that found it right stays so
 
         bool wasBad = false;
         bool wasMissing = false;

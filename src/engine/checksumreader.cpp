@@ -92,6 +92,25 @@ int compareFoldingCase(QStringView a, QStringView b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// How many cores the run may use for work over `count` items: one for a
+// small amount, where starting threads would cost more than it saves.
+unsigned partsFor(std::size_t count)
+{
+    const unsigned cores = std::min(DigestPool::workersWanted(), 8u);
+    return cores < 2 || count < (std::size_t(1) << 14) ? 1 : cores;
+}
+
+// Calls work(part) for each part in [0, parts) side by side, part 0 on the
+// calling thread.
+template <class Work>
+void eachPartOnCores(unsigned parts, Work work)
+{
+    std::vector<std::jthread> threads;
+    for (unsigned part = 1; part < parts; ++part)
+        threads.emplace_back([&work, part] { work(part); });
+    work(0u);
+}
+
 // Sorts on the cores the run may use: the lines of a list of many small
 // files are sorted before any of them is hashed, while the workers wait.
 // Each core sorts a part; the parts are then merged pairwise, also side by
@@ -100,34 +119,21 @@ template <class It, class Less>
 void sortOnCores(It first, It last, Less less)
 {
     const auto count = last - first;
-    const unsigned parts = std::min(DigestPool::workersWanted(), 8u);
-    if (parts < 2 || count < (1 << 14)) {
-        std::sort(first, last, less);
-        return;
-    }
+    const unsigned parts = partsFor(static_cast<std::size_t>(count));
     std::vector<It> bounds;
     for (unsigned i = 0; i <= parts; ++i)
         bounds.push_back(first + count * i / parts);
-    {
-        std::vector<std::jthread> sorting;
-        for (std::size_t i = 1; i + 1 < bounds.size(); ++i)
-            sorting.emplace_back([&bounds, &less, i] { std::sort(bounds[i], bounds[i + 1], less); });
-        std::sort(bounds[0], bounds[1], less);
-    }
+    eachPartOnCores(parts, [&bounds, &less](unsigned part) { std::sort(bounds[part], bounds[part + 1], less); });
     while (bounds.size() > 2) {
         std::vector<It> merged{bounds[0]};
-        {
-            std::vector<std::jthread> merging;
-            std::size_t i = 0;
-            for (; i + 2 < bounds.size(); i += 2) {
-                merging.emplace_back([&bounds, &less, i] {
-                    std::inplace_merge(bounds[i], bounds[i + 1], bounds[i + 2], less);
-                });
-                merged.push_back(bounds[i + 2]);
-            }
-            if (i + 1 < bounds.size())
-                merged.push_back(bounds[i + 1]);  // an odd part waits for the next round
-        }
+        for (std::size_t i = 2; i < bounds.size(); i += 2)
+            merged.push_back(bounds[i]);
+        if (bounds.size() % 2 == 0)
+            merged.push_back(bounds.back());  // an odd part waits for the next round
+        const auto pairs = static_cast<unsigned>((bounds.size() - 1) / 2);
+        eachPartOnCores(pairs, [&bounds, &less](unsigned pair) {
+            std::inplace_merge(bounds[2 * pair], bounds[2 * pair + 1], bounds[2 * pair + 2], less);
+        });
         bounds = std::move(merged);
     }
 }
@@ -158,50 +164,73 @@ void ForceLongDirName(QString& s)
 bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLines)
 {
     lines.clear();
-    // Duplicates are dropped as the lines are met, so that a file of many
-    // repeated or empty lines costs no memory for them.
-    std::vector<QStringView> unique;
-    QSet<QStringView> seen;
-    // Room for the lines of a usual list at once, so that neither grows
-    // step by step; a file of repeated lines still reserves little.
-    constexpr qsizetype reserveCap = qsizetype(1) << 16;
     const auto breaks = static_cast<qsizetype>(std::count(text.begin(), text.end(), u'\n'));
-    const qsizetype expected = std::min({breaks + 1, maxLines + 1, reserveCap});
-    unique.reserve(static_cast<std::size_t>(expected));
-    seen.reserve(expected);
-    auto add = [&](QStringView line) {
-        if (seen.contains(line))
-            return true;
-        if (static_cast<qsizetype>(unique.size()) >= maxLines)
-            return false;
-        seen.insert(line);
-        unique.push_back(line);
-        return true;
+    std::vector<QStringView> unique;
+    auto split = [&text](auto&& add) {
+        const qsizetype size = text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c != u'\r' && c != u'\n')
+                continue;
+            if (!add(text.sliced(start, i - start)))
+                return false;
+            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        return start >= size || add(text.sliced(start));
     };
-
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        if (!add(text.sliced(start, i - start)))
-            return false;
-        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size && !add(text.sliced(start)))
-        return false;
-    seen.clear();
-
-    sortOnCores(unique.begin(), unique.end(), [](QStringView a, QStringView b) {
+    const auto order = [](QStringView a, QStringView b) {
         const int folded = compareFoldingCase(a, b);
         return folded != 0 ? folded < 0 : a.compare(b) < 0;
+    };
+
+    // Every line end is a CR, an LF or both.
+    const qsizetype mostLines = breaks + std::count(text.begin(), text.end(), u'\r') + 1;
+    if (mostLines <= maxLines) {
+        // Within the limit even if every line differs: the duplicates are
+        // dropped once the lines are sorted, where they stand side by side.
+        unique.reserve(static_cast<std::size_t>(mostLines));
+        split([&unique](QStringView line) {
+            unique.push_back(line);
+            return true;
+        });
+        sortOnCores(unique.begin(), unique.end(), order);
+        unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    } else {
+        // Duplicates are dropped as the lines are met, so that a file of
+        // many repeated or empty lines costs no memory for them.
+        QSet<QStringView> seen;
+        // Room for the lines of a usual list at once, so that neither grows
+        // step by step; a file of repeated lines still reserves little.
+        constexpr qsizetype reserveCap = qsizetype(1) << 16;
+        const qsizetype expected = std::min({breaks + 1, maxLines + 1, reserveCap});
+        unique.reserve(static_cast<std::size_t>(expected));
+        seen.reserve(expected);
+        const bool withinLimit = split([&](QStringView line) {
+            if (seen.contains(line))
+                return true;
+            if (static_cast<qsizetype>(unique.size()) >= maxLines)
+                return false;
+            seen.insert(line);
+            unique.push_back(line);
+            return true;
+        });
+        if (!withinLimit)
+            return false;
+        seen.clear();
+        sortOnCores(unique.begin(), unique.end(), order);
+    }
+    // The copies too are made side by side: most of their cost is new memory.
+    lines.resize(static_cast<qsizetype>(unique.size()));
+    QString* const out = lines.data();
+    const unsigned parts = partsFor(unique.size());
+    eachPartOnCores(parts, [&unique, out, parts](unsigned part) {
+        const std::size_t end = unique.size() * (part + 1) / parts;
+        for (std::size_t i = unique.size() * part / parts; i < end; ++i)
+            out[i] = unique[i].toString();
     });
-    lines.reserve(static_cast<qsizetype>(unique.size()));
-    for (const QStringView line : unique)
-        lines.append(line.toString());
     return true;
 }
 
