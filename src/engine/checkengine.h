@@ -398,6 +398,9 @@ private:
     std::string m_hashedFile;  // the file in work of a whole-file routine, and its size
     qint64 m_hashedFileSize = 0;
     std::optional<FileStamp> m_hashedStamp;  // that file as the routine opened it
+    // When the row of the list in work last showed its counts (tick()).
+    qint64 m_summaryShownTick = 0;
+    static constexpr qint64 kSummaryIntervalMs = 100;
     std::unique_ptr<ReadAhead> m_readAhead;
     std::unique_ptr<DigestPool> m_pool;
     std::optional<std::optional<DigestPool::Limits>> m_poolLimits;  // set by the test seam

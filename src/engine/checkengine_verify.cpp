@@ -570,11 +570,19 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, digest, ebmfFailed);
             handleBadFile(path, i, ok);
         }
-        iCheckingImage = iCheckingImage == eliChecking ? 0 : eliChecking;
-        const tFREntry& e = entry();
-        m_rows.AddToMemoSFV(e.iErr, e.sSFVFilename, e.iGesamt, e.iFiles, e.iOKFiles, e.iBadFiles, e.iMissingFiles,
-                            e.iSkippedFiles, e.iSpC, e.iDeleted, e.iBytesGood, e.iBytesBad, e.iBytesSkipped,
-                            tick() - ChecksumFileStartTick, -1, e.sStripped, false);
+        // The list's row shows its counts as they grow, a few times a second:
+        // more often nobody could read them, and on a list of many small
+        // files each update would cost as much as the file. The row gets its
+        // final counts when the list is done.
+        const qint64 now = tick();
+        if (now < m_summaryShownTick || now - m_summaryShownTick >= kSummaryIntervalMs) {
+            m_summaryShownTick = now;
+            iCheckingImage = iCheckingImage == eliChecking ? 0 : eliChecking;
+            const tFREntry& e = entry();
+            m_rows.AddToMemoSFV(e.iErr, e.sSFVFilename, e.iGesamt, e.iFiles, e.iOKFiles, e.iBadFiles,
+                                e.iMissingFiles, e.iSkippedFiles, e.iSpC, e.iDeleted, e.iBytesGood, e.iBytesBad,
+                                e.iBytesSkipped, now - ChecksumFileStartTick, -1, e.sStripped, false);
+        }
     }
 
     finishChecksumFile(MyFolder, index, bScanCheckSumFilesOnly);
