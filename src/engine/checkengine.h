@@ -2,6 +2,7 @@
 
 #include "checkoptions.h"
 #include "checksumtypes.h"
+#include "filekeytable.h"
 #include "runresults.h"
 
 #include "digestpool.h"
@@ -235,10 +236,9 @@ private:
 
     // The files a run has met so far, over all its checksum files.
     struct RunFiles {
-        // Each file an entry hashed or found, and whether an entry found its
-        // checksum right. One per file a run takes up, so kept small, in a
-        // table that needs no allocation of its own per file.
-        QHash<FileKey, bool> takenUp;
+        // Each file an entry hashed or found, flagged when an entry found its
+        // checksum right.
+        FileKeyTable takenUp;
         std::set<FileKey> checksumFiles;  // the checksum files of the run
     };
 

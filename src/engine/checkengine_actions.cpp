@@ -201,7 +201,7 @@ bool CheckEngine::listedInThisRun(const QString& path) const
     if (::stat(nativePath(path).c_str(), &st) != 0)
         return false;
     const FileKey key(st.st_dev, st.st_ino);
-    return m_runFiles.takenUp.count(key) > 0 || m_runFiles.checksumFiles.count(key) > 0;
+    return m_runFiles.takenUp.contains(key) || m_runFiles.checksumFiles.count(key) > 0;
 }
 
 void CheckEngine::createOKMarker(const tFREntry& entry)

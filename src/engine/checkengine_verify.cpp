@@ -128,7 +128,7 @@ CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, 
 
 bool CheckEngine::claimedByOtherEntry(const FileKey& key, int index)
 {
-    if (m_runFiles.takenUp.count(key) > 0)
+    if (m_runFiles.takenUp.contains(key))
         return true;
     const std::map<FileKey, int>& named = listedNames().exactly;
     const auto it = named.find(key);
@@ -336,6 +336,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                         eliChecking, StripAmpersands(enginetexts::text("sStrippedNo")), false);
 
     ChecksumFileStartTick = tick();
+    m_runFiles.takenUp.reserve(m_runFiles.takenUp.size() + aCSEntries.size());
     countSpecialFiles(MyFolder, RunResults.Content[index]);
     if (!m_facts.canonicalRoot.isEmpty())
         autoDeleteInFolder(MyFolder, RunResults.Content[index].iDeleted);
@@ -437,7 +438,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             break;
         }
         if (exists && !bScanCheckSumFilesOnly)
-            m_runFiles.takenUp[found.key];  // taken up; an entry that found it right stays so
+            m_runFiles.takenUp.add(found.key);
 
         bool wasBad = false;
         bool wasMissing = false;
@@ -491,8 +492,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                 } else {
                     if (ok && digest == expected) {
                         image = eliFileOK;
-                        m_runFiles.takenUp[m_hashedStamp ? FileKey(m_hashedStamp->device, m_hashedStamp->inode)
-                                                         : found.key] = true;
+                        m_runFiles.takenUp.set(m_hashedStamp ? FileKey(m_hashedStamp->device, m_hashedStamp->inode)
+                                                            : found.key);
                         ++entry().iOKFiles;
                         entry().iBytesGood += fileSize();
                         memoReplace(QStringLiteral("- OK - ") % position % listed.sFilename % QStringLiteral(" (")
