@@ -62,18 +62,18 @@ char16_t foldCase(char16_t c)
     return QChar::toCaseFolded(c);
 }
 
-// A case-insensitive order of UTF-16 units, each folded on its own, with
-// ASCII folded inline: the lines of a large checksum file are sorted without
-// a folded copy of each.
-int compareFoldingCase(QStringView a, QStringView b)
+// A case-insensitive order of text units (UTF-16, or bytes of an ASCII
+// text), each folded on its own, with ASCII folded inline: the lines of a
+// large checksum file are sorted without a folded copy of each.
+template <class Unit>
+int compareFoldingCase(const Unit* x, qsizetype xSize, const Unit* y, qsizetype ySize)
 {
-    const qsizetype common = std::min(a.size(), b.size());
-    const char16_t* x = a.utf16();
-    const char16_t* y = b.utf16();
+    const qsizetype common = std::min(xSize, ySize);
     // Sorted neighbours share long beginnings (a folder path, or a digest's
-    // first digits); those are passed four units at a time.
+    // first digits); those are passed eight bytes at a time.
+    constexpr qsizetype step = sizeof(std::uint64_t) / sizeof(Unit);
     qsizetype i = 0;
-    for (; i + 4 <= common; i += 4) {
+    for (; i + step <= common; i += step) {
         std::uint64_t wx;
         std::uint64_t wy;
         std::memcpy(&wx, x + i, sizeof wx);
@@ -89,7 +89,42 @@ int compareFoldingCase(QStringView a, QStringView b)
         if (fx != fy)
             return fx < fy ? -1 : 1;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return xSize == ySize ? 0 : (xSize < ySize ? -1 : 1);
+}
+
+// The order of the lines: ignoring case, then exactly.
+bool linesInOrder(QStringView a, QStringView b)
+{
+    const int folded = compareFoldingCase(a.utf16(), a.size(), b.utf16(), b.size());
+    return folded != 0 ? folded < 0 : a.compare(b) < 0;
+}
+
+bool linesInOrder(QLatin1StringView a, QLatin1StringView b)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    const int folded = compareFoldingCase(x, a.size(), y, b.size());
+    if (folded != 0)
+        return folded < 0;
+    const int exact = std::memcmp(x, y, static_cast<std::size_t>(std::min(a.size(), b.size())));
+    return exact != 0 ? exact < 0 : a.size() < b.size();
+}
+
+QString lineText(QStringView line) { return line.toString(); }
+QString lineText(QLatin1StringView line) { return QString(line); }
+
+// Whether every byte is an ASCII character but NUL: such a text reads the
+// same in every encoding a checksum file may have without a mark, one
+// character a byte.
+bool isPlainAscii(QByteArrayView bytes)
+{
+    unsigned char all = 0;
+    bool nul = false;
+    for (const char c : bytes) {
+        all |= static_cast<unsigned char>(c);
+        nul |= c == '\0';
+    }
+    return all < 0x80 && !nul;
 }
 
 // How many cores the run may use for work over `count` items: one for a
@@ -161,16 +196,21 @@ void ForceLongDirName(QString& s)
         s.prepend(u"\\\\?\\");
 }
 
-bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLines)
+namespace {
+
+// The lines of a text, each once, in their order (see sortedChecksumLines);
+// Text is a view of UTF-16 text or of an ASCII text.
+template <class Text>
+bool sortedLines(Text text, QStringList& lines, qsizetype maxLines)
 {
     lines.clear();
     const auto breaks = static_cast<qsizetype>(std::count(text.begin(), text.end(), u'\n'));
-    std::vector<QStringView> unique;
+    std::vector<Text> unique;
     auto split = [&text](auto&& add) {
         const qsizetype size = text.size();
         qsizetype start = 0;
         for (qsizetype i = 0; i < size; ++i) {
-            const char16_t c = text.at(i).unicode();
+            const char16_t c = text.at(i).unicode();  // QChar or QLatin1Char
             if (c != u'\r' && c != u'\n')
                 continue;
             if (!add(text.sliced(start, i - start)))
@@ -181,10 +221,7 @@ bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLine
         }
         return start >= size || add(text.sliced(start));
     };
-    const auto order = [](QStringView a, QStringView b) {
-        const int folded = compareFoldingCase(a, b);
-        return folded != 0 ? folded < 0 : a.compare(b) < 0;
-    };
+    const auto order = [](Text a, Text b) { return linesInOrder(a, b); };
 
     // Every line end is a CR, an LF or both.
     const qsizetype mostLines = breaks + std::count(text.begin(), text.end(), u'\r') + 1;
@@ -192,7 +229,7 @@ bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLine
         // Within the limit even if every line differs: the duplicates are
         // dropped once the lines are sorted, where they stand side by side.
         unique.reserve(static_cast<std::size_t>(mostLines));
-        split([&unique](QStringView line) {
+        split([&unique](Text line) {
             unique.push_back(line);
             return true;
         });
@@ -201,14 +238,14 @@ bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLine
     } else {
         // Duplicates are dropped as the lines are met, so that a file of
         // many repeated or empty lines costs no memory for them.
-        QSet<QStringView> seen;
+        QSet<Text> seen;
         // Room for the lines of a usual list at once, so that neither grows
         // step by step; a file of repeated lines still reserves little.
         constexpr qsizetype reserveCap = qsizetype(1) << 16;
         const qsizetype expected = std::min({breaks + 1, maxLines + 1, reserveCap});
         unique.reserve(static_cast<std::size_t>(expected));
         seen.reserve(expected);
-        const bool withinLimit = split([&](QStringView line) {
+        const bool withinLimit = split([&](Text line) {
             if (seen.contains(line))
                 return true;
             if (static_cast<qsizetype>(unique.size()) >= maxLines)
@@ -229,9 +266,16 @@ bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLine
     eachPartOnCores(parts, [&unique, out, parts](unsigned part) {
         const std::size_t end = unique.size() * (part + 1) / parts;
         for (std::size_t i = unique.size() * part / parts; i < end; ++i)
-            out[i] = unique[i].toString();
+            out[i] = lineText(unique[i]);
     });
     return true;
+}
+
+}  // namespace
+
+bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLines)
+{
+    return sortedLines(text, lines, maxLines);
 }
 
 ChecksumFileLines loadChecksumFileLines(const QString& path)
@@ -243,6 +287,13 @@ ChecksumFileLines loadChecksumFileLines(const QString& path)
         return result;
     }
     result.identity = file.identity;
+    // Most lists are plain ASCII: their lines are taken from the bytes as
+    // they are, without a decoded copy of the whole text beside them.
+    if (isPlainAscii(file.data)) {
+        if (!sortedLines(QLatin1StringView(file.data), result.lines, maxChecksumLines))
+            result.errorText = tooManyLinesText();
+        return result;
+    }
     // A text yields no line exactly when it is empty; such a text is read
     // once more as Windows-1252.
     DecodedText decoded = decodeChecksumText(file.data, false);

@@ -597,6 +597,32 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
+TEST_F(ReaderTest, PlainAsciiFilesGiveTheLinesOfTheirDecodedText)
+{
+    // ASCII lists are split from their bytes; they must come out as the
+    // decoded text's lines do: every line end, blank lines, duplicates,
+    // names equal but for case, control characters, and a list long
+    // enough to be sorted on several cores.
+    QByteArray many;
+    for (int i = 0; i < 40'000; ++i)
+        many += QByteArray(i % 3 ? "Dir/" : "dir/") + QByteArray::number(i % 17'000) + ".bin 0A1B2C3D\r\n";
+    const QByteArray contents[] = {
+        "b.bin 1\r\nB.bin 1\ra.bin 2\n\nb.bin 1\r\n\r\n\ta.bin 2",
+        "; comment\r\nz\x7f.bin FFFFFFFF\r\n",
+        "x",
+        many,
+    };
+    for (const QByteArray& bytes : contents) {
+        const QString file = dir.write(QStringLiteral("list.sfv"), bytes);
+        QStringList expected;
+        ASSERT_TRUE(sortedChecksumLines(decodeChecksumText(bytes, false).text, expected));
+        const ChecksumFileLines read = loadChecksumFileLines(file);
+        EXPECT_TRUE(read.errorText.isEmpty());
+        EXPECT_FALSE(read.lossy);
+        EXPECT_EQ(read.lines, expected) << bytes.left(40).toStdString();
+    }
+}
+
 TEST_F(ReaderTest, AnnouncesReadAndReportsParsedLines)
 {
     dir.write(QStringLiteral("a.sfv"), "; header\r\n\r\nx.txt 12345678\r\n");
