@@ -230,8 +230,6 @@ void TZandelMainFrm::retranslateWindow()
     FillColumnBox();
     cbColumnSPC->setCurrentIndex(spcColumn);
     copyPauseItems();
-    // The tray menu's captions follow the state, not only the language.
-    pumTrayPopup();
     FillMenu(miBadMissingFilesColumns, pumCopyBMFColumn, clbBMFColumns, ListViewBMF, QStringLiteral("ListViewBMF"));
     FillMenu(miChecksumHashSummaryColumns, pumCopySFVColumn, clbSFVColumns, ListViewSFV,
              QStringLiteral("ListViewSFV"));
