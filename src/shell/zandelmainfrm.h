@@ -447,6 +447,9 @@ private:
     QMenu* pumTray = nullptr;
     QSystemTrayIcon* ZandelTrayIcon = nullptr;
     QImage m_trayImageShown;
+    // What the tray menu last showed of the engine's state.
+    bool m_trayMenuPaused = false;
+    bool m_trayMenuNewBadMissing = false;
     Qt::WindowStates SavedWindowState = Qt::WindowNoState;
     bool bHidingToTray = false;
     QMenu* miPauseMain = nullptr;

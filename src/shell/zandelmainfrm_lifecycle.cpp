@@ -232,9 +232,10 @@ void TZandelMainFrm::showEvent(QShowEvent* event)
 }
 
 // timerSH gives the window the time to appear before the command line's
-// job starts. Once it has painted, that time is spent: the job starts at
-// once instead of waiting out the rest of the interval. A hidden start never
-// paints and keeps the interval.
+// job starts. Once it has painted (or, at a visible start, once it is
+// shown), that time is spent: the job starts at once instead of waiting out
+// the rest of the interval. A hidden start never paints and keeps the
+// interval.
 void TZandelMainFrm::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);

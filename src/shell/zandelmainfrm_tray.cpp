@@ -28,7 +28,12 @@ void TZandelMainFrm::setupTrayIcon()
     // that it opens, so its captions and enabling follow every state change.
     connect(pumTray, &QMenu::aboutToShow, this, &TZandelMainFrm::pumTrayPopup);
     connect(m_host.get(), &GuiHost::runningStateChanged, this, &TZandelMainFrm::pumTrayPopup);
-    connect(m_host.get(), &GuiHost::pausedStateChanged, this, &TZandelMainFrm::pumTrayPopup);
+    // The engine reports its pause state before every file: the menu is
+    // refreshed only when that report may change what it shows.
+    connect(m_host.get(), &GuiHost::pausedStateChanged, this, [this] {
+        if (m_engine->Paused() != m_trayMenuPaused || m_engine->bNewBadMissing != m_trayMenuNewBadMissing)
+            pumTrayPopup();
+    });
 
     QAction* hide = makeAction(QStringLiteral("HideToTray1"), QStringLiteral("sHideToTray1"), QKeySequence(Qt::Key_F9));
     connect(hide, &QAction::triggered, this, &TZandelMainFrm::HideToTray1Click);
@@ -38,9 +43,16 @@ void TZandelMainFrm::setupTrayIcon()
 
 void TZandelMainFrm::showAtStart()
 {
-    if (m_startup.bStartedVisible)
+    if (m_startup.bStartedVisible) {
         show();
-    else if (!trayHostAvailable())
+        // The window is mapped: the job's first pump paints it, so the job
+        // waits neither for that paint nor for the display server to take
+        // the first frame (which costs the window a round trip to it).
+        QTimer::singleShot(0, this, [this] {
+            if (timerSH->isActive())
+                timerSHTimer();
+        });
+    } else if (!trayHostAvailable())
         showMinimized();
     // With a tray host a hidden start leaves the window to the tray icon.
     pumTrayPopup();
@@ -85,6 +97,8 @@ void TZandelMainFrm::pumTrayPopup()
         return;
     const bool running = m_engine->Running();
     const bool paused = m_engine->Paused();
+    m_trayMenuPaused = paused;
+    m_trayMenuNewBadMissing = m_engine->bNewBadMissing;
     action(QStringLiteral("Show3"))
         ->setText(resourceString(!isVisible() || isMinimized() ? QStringLiteral("sShow") : QStringLiteral("sHide")));
     // After a hidden start the last item says what it does to the work.

@@ -472,7 +472,15 @@ TEST_F(PresenceTest, TheTrayMenuFollowsTheRunStateWithoutBeingOpened)
         window.runState().SetRunning(false);
     }
     TZandelMainFrm& window = open();
+    window.runState().SetRunning(true);
+    EXPECT_FALSE(action("miSetCurrentStateOK")->isEnabled());
+    // A bad file found during the run shows with the engine's next report
+    // of its pause state, which comes before every file and changes nothing
+    // else.
     window.engine().bNewBadMissing = true;
+    window.engine().SetPaused(false);
+    EXPECT_TRUE(action("miSetCurrentStateOK")->isEnabled());
+    window.runState().SetRunning(false);
     window.runState().SetRunning(true);
     EXPECT_TRUE(action("miSetCurrentStateOK")->isEnabled());
     window.runState().SetPaused(true);
