@@ -396,6 +396,57 @@ TEST(HashAheadListsTest, CreationOverManyFoldersWritesWhatOneFileAtATimeWrites)
     EXPECT_EQ(runWith(testLimits(), create, {}, true), alone);
 }
 
+// Cancel at the last file of a checksum file, while workers hash the large
+// files of the next one: they give them up within a piece.
+TEST(HashAheadListsTest, CancelStopsTheWorkOnTheNextChecksumFile)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a/a0.bin"), "a");
+    tree.write(QStringLiteral("a/a.sfv"), checksumLine(ecsSFV, QStringLiteral("a0.bin"), "a"));
+    QByteArray list;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("b%1.bin").arg(i);
+        const QByteArray content = patterned(6 * 1024 * 1024 + i, i);
+        tree.write(QStringLiteral("b/") + name, content);
+        list += checksumLine(ecsSFV, name, content);
+    }
+    tree.write(QStringLiteral("b/b.sfv"), list);
+    QDirIterator it(tree.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        setModificationTime(it.next(), 978307200);
+
+    std::size_t piecesAtCancel = 0;
+    std::size_t piecesAfter = 0;
+    const auto check = [&](EngineHarness& h) {
+        h.check({tree.path()});
+        if (DigestPool* pool = h.engine.digestPoolInUse()) {
+            pool->waitUntilIdle();
+            piecesAfter = pool->piecesHashed();
+        }
+    };
+    const Prepare cancelAtTheLastFile = [&](EngineHarness& h) {
+        h.engine.setBeforeTurnHook([&h, &piecesAtCancel](const QString& path) {
+            if (!path.endsWith(QStringLiteral("a0.bin")))
+                return;
+            if (DigestPool* pool = h.engine.digestPoolInUse()) {
+                // The next checksum file's files are in the workers' hands.
+                for (int wait = 0; wait < 10000 && pool->piecesHashed() < 8; ++wait)
+                    ::usleep(1000);
+                piecesAtCancel = pool->piecesHashed();
+            }
+            h.engine.Cancel1Click();
+        });
+    };
+    const Shown alone = runWith(std::nullopt, check, cancelAtTheLastFile);
+    const Shown threaded = runWith(testLimits(), check, cancelAtTheLastFile);
+    EXPECT_EQ(threaded, alone);
+    EXPECT_TRUE(alone.log.join(u'\n').contains(QStringLiteral("Aborting")));
+    ASSERT_GE(piecesAtCancel, 8u) << "the next checksum file's files were not hashed ahead";
+    // A file is 96 pieces; each worker finishes at most the piece in hand
+    // and the one it may start before it sees the stop.
+    EXPECT_LE(piecesAfter - piecesAtCancel, 2u * testLimits().workers);
+}
+
 // Files large enough that the run waits for the worker that has the first
 // one in hand.
 void writeLargeFiles(const TestTree& tree, eChecksumType type, int count)
