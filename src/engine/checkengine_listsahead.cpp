@@ -12,10 +12,11 @@
 
 namespace {
 
-// Checksum files are read early only up to this size: what one holds is
-// kept until its files are announced, and a long list gains little from
-// the files of the next one.
-constexpr qint64 kMostBytesReadEarly = qint64(1) << 20;
+// Checksum files are read early only up to this size (about a thousand
+// lines): reading one costs the run's thread as much again at its turn,
+// which a long one does not win back at its start, and what one holds is
+// kept until its files are announced.
+constexpr qint64 kMostBytesReadEarly = qint64(128) << 10;
 // How far past the expected place a checksum file is looked for in the
 // plan; one found nowhere near is checked without look-ahead.
 constexpr std::size_t kPlanSearch = 64;
