@@ -97,14 +97,11 @@ int CheckEngine::announcedBeforeItsTurn(const QString& path, int count, const st
         if (same)
             return static_cast<int>(mine.count);
     }
-    // What is queued does not lead into this checksum file. Its first file
-    // is queued too, so that the run finds it first, never under the same
-    // name among the files of a checksum file after it.
+    // What is queued does not lead into this checksum file.
     ahead.announced.clear();
-    if (!m_pool)
-        return 0;
-    m_pool->clear();
-    return count > 0 && m_pool->announce(nativePath(pathOf(0)), fbyType) ? 1 : 0;
+    if (m_pool)
+        m_pool->clear();
+    return 0;
 }
 
 void CheckEngine::announceFollowingLists()
