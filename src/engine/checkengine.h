@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -219,6 +220,26 @@ private:
     // A file as the file system knows it: device and inode.
     using FileKey = std::pair<std::uint64_t, std::uint64_t>;
 
+    // Hashing ahead across the checksum files of a folder walk: the files of
+    // those that follow the one in work are read early and announced once
+    // every file of the one in work is, so that no checksum file starts
+    // with idle workers.
+    struct ListsAhead {
+        struct Planned {
+            QString path;
+            eChecksumType type = ecsSFV;
+        };
+        struct Announced {
+            std::size_t planIndex = 0;
+            bool known = false;              // its files could be read early
+            std::vector<std::string> files;  // native paths, in the order they are checked
+            std::size_t count = 0;           // of those, announced so far
+        };
+        std::vector<Planned> plan;            // every checksum file the counting pass found, in order
+        std::optional<std::size_t> inWork;    // the plan's checksum file in work
+        std::deque<Announced> announced;      // of those after it, in order
+    };
+
     // What the walk of one GetSFVfiles call reads from its driver.
     struct WalkState {
         bool bFirstLoop = false;
@@ -232,6 +253,7 @@ private:
         // walked or changed.
         QString requestedRoot;
         QStringList skippedLinks;  // folder links the counting pass left out
+        ListsAhead listsAhead;
     };
 
     // The files a run has met so far, over all its checksum files.
@@ -315,6 +337,20 @@ private:
     void lookedAfterHashing(const QString& path, const FileStamp& stamp);
     // Ends hashing ahead: what was announced and not taken is given up.
     void forgetHashedAhead();
+    // A creation announces the files its counting pass listed, across
+    // folders.
+    void announcePlannedFiles();
+    // The counting pass of a walk notes a checksum file it found.
+    void planChecksumFile(const QString& path);
+    // At the start of checksum file `path`, its `count` entries read: how
+    // many of them were announced while the one before was in work (0 when
+    // what was announced is not what was read now; it is given up).
+    int announcedBeforeItsTurn(const QString& path, int count, const std::function<QString(int)>& pathOf);
+    // Announces files of the checksum files after the one in work.
+    void announceFollowingLists();
+    // At the end of a checksum file: what was announced of those after it
+    // stays for them, unless the walk stops here.
+    void endOfListAhead();
     // The file entry `index` of aCSEntries names, from one look-up when
     // it is there under its exact name.
     ListedFile resolveListedPath(const QString& MyFolder, int index);

@@ -256,14 +256,18 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
             }
         }
 
-        // Adding pass.
+        // Adding pass. It takes the files in the order the counting pass
+        // listed them (aCSEntries), which the pool is given across folders.
         run.visited.clear();
+        run.nextAnnounced = 0;
+        m_hashAhead = digestPool() != nullptr;
         for (const QString& item : std::as_const(tsCreateList)) {
             if (bAbort)
                 break;
             run.treeRoot = item;
             CollectFilesForChecksum(item, false);
         }
+        forgetHashedAhead();
 
         if (creationEntry().iGesamt > 0 && !bAbort) {
             const qint64 elapsed = std::max<qint64>(tick() - ChecksumFileStartTick, 0);
@@ -380,9 +384,6 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     const tCHType& type = aCHTypes[run.type];
     const int fileCount = static_cast<int>(entries.size());
     int nextAnnounced = 0;
-    m_hashAhead = !bCounting && digestPool();
-    if (m_hashAhead)
-        SetbyType(run.type);  // the type the files are announced for
     for (const FolderEntry& entry : entries) {
         if (entry.isFolder)
             continue;
@@ -391,7 +392,8 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
         creationPauseWait();
         if (bAbort)
             break;
-        if (!bCounting)
+        // The read-ahead takes the files of one folder at a time.
+        if (!bCounting && !m_hashAhead)
             announceUpcoming(static_cast<int>(&entry - entries.data()), fileCount, nextAnnounced,
                              [&entries, &D](int k) {
                                  const FolderEntry& upcoming = entries[static_cast<std::size_t>(k)];
@@ -438,8 +440,6 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     // would only hold the queue.
     if (!bCounting && m_readAhead)
         m_readAhead->clear();
-    if (!bCounting)
-        forgetHashedAhead();
 
     for (const FolderEntry& entry : entries) {
         if (!entry.isFolder)
@@ -515,6 +515,8 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     const QString refusal = run.writer.refusalReason(FileName);
     if (refusal.isEmpty()) {
         SetbyType(type);
+        if (m_hashAhead)
+            announcePlannedFiles();
         if (m_beforeTurn)
             m_beforeTurn(FileName);
         digest = computeDigest(FileName, size, ok);

@@ -99,6 +99,7 @@ void CheckEngine::lookedAfterHashing(const QString& path, const FileStamp& stamp
 void CheckEngine::forgetHashedAhead()
 {
     m_hashAhead = false;
+    m_walk.listsAhead.announced.clear();
     if (m_pool)
         m_pool->clear();
 }

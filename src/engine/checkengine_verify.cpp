@@ -293,6 +293,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     }
 
     if (bCountOnly) {
+        planChecksumFile(fullPath);
         if (bFirstLoop) {
             const int found = bRecheckAllRows ? ChecksumFileCount : RunResults.iaFileLen;
             memoReplace(enginetexts::text("sLogCountingFiles").arg(found), QString(),
@@ -350,14 +351,19 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     // name resolved otherwise only costs a read that is not used. Nothing
     // is read ahead for a run that hashes nothing.
     const bool readsAhead = !bScanCheckSumFilesOnly && !bOnlyCheckExistance && !bReCheckFailed;
-    int nextAnnounced = 0;
+    const auto listedPathOf = [](int k) {
+        const tCSEntry& upcoming = aCSEntries[static_cast<std::size_t>(k)];
+        return withSlash(upcoming.sDirname) + upcoming.sFilename;
+    };
     m_hashAhead = readsAhead && digestPool();
+    // Files announced while the checksum file before was in work.
+    int nextAnnounced = m_hashAhead ? announcedBeforeItsTurn(fullPath, count, listedPathOf) : 0;
     const struct ForgetUpcoming {
         CheckEngine& engine;
         ReadAhead* readAhead;
         ~ForgetUpcoming()
         {
-            engine.forgetHashedAhead();
+            engine.endOfListAhead();
             if (readAhead)
                 readAhead->clear();
         }
@@ -397,11 +403,11 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         }
         SetPaused(false);
 
-        if (readsAhead && !bAbort)
-            announceUpcoming(i, count, nextAnnounced, [](int k) {
-                const tCSEntry& upcoming = aCSEntries[static_cast<std::size_t>(k)];
-                return withSlash(upcoming.sDirname) + upcoming.sFilename;
-            });
+        if (readsAhead && !bAbort) {
+            announceUpcoming(i, count, nextAnnounced, listedPathOf);
+            if (m_hashAhead && nextAnnounced >= count)
+                announceFollowingLists();
+        }
 
         const QString listedPath = withSlash(listed.sDirname) + listed.sFilename;
         if (m_beforeTurn)

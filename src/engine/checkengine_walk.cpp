@@ -244,6 +244,8 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
         }
     }
 
+    // Nothing is hashed ahead past the walk.
+    forgetHashedAhead();
     closingSteps(bLastLoop);
 }
 

@@ -40,6 +40,7 @@ struct CreationRun {
     QString targetName;  // the target's file name, left out wherever the walk meets it
     QString treeRoot;    // the item being walked: nothing outside it is auto-deleted
     std::set<std::pair<std::uint64_t, std::uint64_t>> visited;  // folders walked in this pass
+    int nextAnnounced = 0;  // the first file the counting pass listed that is not announced to the pool
     // Warnings met by the counting pass (text, path), logged once the count
     // stands; the counting line rewrites the last row until then.
     std::vector<std::pair<QString, QString>> pendingWarnings;

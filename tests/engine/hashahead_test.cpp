@@ -275,6 +275,178 @@ TEST_P(HashAheadCreationTest, WritesWhatOneFileAtATimeWrites)
 INSTANTIATE_TEST_SUITE_P(Types, HashAheadCreationTest, ::testing::Values(ecsSFV, ecsMD5, ecsSHA256),
                          [](const auto& info) { return std::string(typeName(info.param)); });
 
+// Many folders with a checksum file each, of three types: good files, a bad
+// one, a missing one, one only its owner can read, a checksum file only its
+// owner can read, one with an incomplete line, an empty one, a file named
+// by two checksum files, one named from a folder beside, and a checksum
+// file longer than the tests' look-ahead.
+void writeSeveralLists(const TestTree& tree, bool withUnreadable)
+{
+    struct Listed {
+        const char* name;
+        const char* content;  // nullptr: missing; the listed digest is of "x"
+    };
+    struct List {
+        const char* path;
+        eChecksumType type;
+        std::vector<Listed> files;
+        const char* extraLines = "";
+    };
+    std::vector<List> lists = {
+        {"top.sfv", ecsSFV, {{"top1.bin", "top one"}, {"top2.bin", "top two"}}},
+        {"a/a.md5", ecsMD5, {{"a1.bin", "a one"}, {"a2.bin", "a two"}}},
+        {"a/more.sha256", ecsSHA256, {{"a1.bin", "a one"}, {"a3.bin", "a three"}}},
+        {"b/b.sfv", ecsSFV, {{"b1.bin", "b one"}, {"gone.bin", nullptr}, {"b2.bin", "b two"}}},
+        {"c/c.md5", ecsMD5, {{"c1.bin", "c one"}, {"locked.bin", "locked"}, {"c2.bin", "c two"}}},
+        {"d/d.md5", ecsMD5, {{"d1.bin", "d one"}}},
+        {"e/e.md5", ecsMD5, {{"e1.bin", "e one"}}, "MD5 (e2.bin) = d41d8cd98f00b204e9800998ecf8427e\n"},
+        {"f/f.sfv", ecsSFV, {{"f1.bin", "f one"}}, "; a comment\n"},
+        {"g/g.md5", ecsMD5, {}},
+        {"h/h.sha256", ecsSHA256, {{"../a/a2.bin", "a two"}, {"h1.bin", "h one"}}},
+        {"i/i.md5", ecsMD5, {}},
+        {"j/j.sfv", ecsSFV, {{"j1.bin", "j one"}}},
+    };
+    for (int k = 0; k < 13; ++k)
+        lists[10].files.push_back({nullptr, nullptr});  // named i00.bin and on
+    for (List& list : lists) {
+        const QString path = QString::fromUtf8(list.path);
+        const QString folder = path.left(path.lastIndexOf(u'/') + 1);
+        QByteArray text = list.extraLines;
+        for (int k = 0; k < static_cast<int>(list.files.size()); ++k) {
+            const Listed& file = list.files[static_cast<std::size_t>(k)];
+            const QString name = file.name ? QString::fromUtf8(file.name) : QStringLiteral("i%1.bin").arg(k, 2, 10, QLatin1Char('0'));
+            const QByteArray content = file.content ? QByteArray(file.content) : patterned(5000 + 97 * k, k);
+            if (file.content || !file.name)
+                tree.write(folder + name, content);
+            text += checksumLine(list.type, name, file.content || !file.name ? content : QByteArray("x"));
+        }
+        tree.write(path, text);
+    }
+    tree.write(QStringLiteral("a/a2.bin"), "a two");
+    tree.write(QStringLiteral("b/b1.bin"), "b one, changed");  // bad
+    QDirIterator it(tree.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        setModificationTime(it.next(), 978307200);
+    if (withUnreadable) {
+        ASSERT_TRUE(QFile::setPermissions(tree.path(QStringLiteral("c/locked.bin")), QFileDevice::Permissions()));
+        ASSERT_TRUE(QFile::setPermissions(tree.path(QStringLiteral("d/d.md5")), QFileDevice::Permissions()));
+    }
+}
+
+// The files a run hashed whole: those found good or bad by their digest.
+std::size_t filesHashed(const Shown& shown)
+{
+    std::size_t hashed = 0;
+    for (const QString& row : shown.log)
+        hashed += row.startsWith(QStringLiteral("- OK - (")) || row.contains(QStringLiteral("[TargetFile] <> "));
+    return hashed;
+}
+
+// At every turn the run waits until the workers are done with what was
+// announced, so that what the look-ahead reached shows in the digests used.
+const Prepare waitAtEveryTurn = [](EngineHarness& h) {
+    h.engine.setBeforeTurnHook([&h](const QString&) {
+        if (DigestPool* pool = h.engine.digestPoolInUse())
+            pool->waitUntilIdle();
+    });
+};
+
+TEST(HashAheadListsTest, CheckOfManyChecksumFilesShowsWhatOneFileAtATimeShows)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TestTree tree;
+    const bool unreadable = ::geteuid() != 0;
+    writeSeveralLists(tree, unreadable);
+    const auto check = [&](EngineHarness& h) { h.check({tree.path()}); };
+    const Shown alone = runWith(std::nullopt, check);
+    const QString log = alone.log.join(u'\n');
+    for (const char* seen : {"[TargetFile] <> ", "could not be found", "Nothing to check", "incomplete line"}) {
+        EXPECT_TRUE(log.contains(QString::fromUtf8(seen), Qt::CaseInsensitive))
+            << seen << ::testing::PrintToString(alone);
+    }
+    if (unreadable) {
+        EXPECT_TRUE(log.contains(QStringLiteral("could not be read"), Qt::CaseInsensitive));
+    }
+
+    // The look-ahead, small here, fills and refills across checksum files.
+    const Shown waited = runWith(testLimits(), check, waitAtEveryTurn);
+    EXPECT_EQ(waited, alone);
+    // Every file hashed came from a worker but the walk's first and the
+    // first after a checksum file that could not be read early.
+    EXPECT_GE(waited.used + 1 + (unreadable ? 1 : 0), filesHashed(alone));
+    EXPECT_EQ(waited.rehashed, 0u);
+
+    DigestPool::Limits wide = testLimits();
+    wide.filesAhead = DigestPool::Limits{}.filesAhead;
+    EXPECT_EQ(runWith(wide, check), alone);
+}
+
+TEST(HashAheadListsTest, CreationOverManyFoldersWritesWhatOneFileAtATimeWrites)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TestTree tree;
+    writeSeveralLists(tree, ::geteuid() != 0);
+    const auto create = [&](EngineHarness& h) { createFor(h, ecsMD5, {tree.path()}); };
+    const Shown alone = runWith(std::nullopt, create, {}, true);
+    const Shown waited = runWith(testLimits(), create, waitAtEveryTurn, true);
+    EXPECT_EQ(waited, alone);
+    // Every file written came from a worker, the first of each folder too.
+    static const QRegularExpression entry(QStringLiteral("^[0-9A-Fa-f]{32} "), QRegularExpression::MultilineOption);
+    EXPECT_EQ(waited.used, static_cast<std::size_t>(QString::fromUtf8(alone.written).count(entry)));
+    EXPECT_EQ(runWith(testLimits(), create, {}, true), alone);
+}
+
+// Cancel at the last file of a checksum file, while workers hash the large
+// files of the next one: they give them up within a piece.
+TEST(HashAheadListsTest, CancelStopsTheWorkOnTheNextChecksumFile)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("a/a0.bin"), "a");
+    tree.write(QStringLiteral("a/a.sfv"), checksumLine(ecsSFV, QStringLiteral("a0.bin"), "a"));
+    QByteArray list;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("b%1.bin").arg(i);
+        const QByteArray content = patterned(6 * 1024 * 1024 + i, i);
+        tree.write(QStringLiteral("b/") + name, content);
+        list += checksumLine(ecsSFV, name, content);
+    }
+    tree.write(QStringLiteral("b/b.sfv"), list);
+    QDirIterator it(tree.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        setModificationTime(it.next(), 978307200);
+
+    std::size_t piecesAtCancel = 0;
+    std::size_t piecesAfter = 0;
+    const auto check = [&](EngineHarness& h) {
+        h.check({tree.path()});
+        if (DigestPool* pool = h.engine.digestPoolInUse()) {
+            pool->waitUntilIdle();
+            piecesAfter = pool->piecesHashed();
+        }
+    };
+    const Prepare cancelAtTheLastFile = [&](EngineHarness& h) {
+        h.engine.setBeforeTurnHook([&h, &piecesAtCancel](const QString& path) {
+            if (!path.endsWith(QStringLiteral("a0.bin")))
+                return;
+            if (DigestPool* pool = h.engine.digestPoolInUse()) {
+                // The next checksum file's files are in the workers' hands.
+                for (int wait = 0; wait < 10000 && pool->piecesHashed() < 8; ++wait)
+                    ::usleep(1000);
+                piecesAtCancel = pool->piecesHashed();
+            }
+            h.engine.Cancel1Click();
+        });
+    };
+    const Shown alone = runWith(std::nullopt, check, cancelAtTheLastFile);
+    const Shown threaded = runWith(testLimits(), check, cancelAtTheLastFile);
+    EXPECT_EQ(threaded, alone);
+    EXPECT_TRUE(alone.log.join(u'\n').contains(QStringLiteral("Aborting")));
+    ASSERT_GE(piecesAtCancel, 8u) << "the next checksum file's files were not hashed ahead";
+    // A file is 96 pieces; each worker finishes at most the piece in hand
+    // and the one it may start before it sees the stop.
+    EXPECT_LE(piecesAfter - piecesAtCancel, 2u * testLimits().workers);
+}
+
 // Files large enough that the run waits for the worker that has the first
 // one in hand.
 void writeLargeFiles(const TestTree& tree, eChecksumType type, int count)
@@ -418,25 +590,21 @@ QStringList runnerLines(const QStringList& arguments, const char* threads)
     return lines;
 }
 
-TEST(HashAheadRunnerTest, ChecksAndCreatesAsWithOneThread)
+// Checks the tree and creates a checksum file of `type` for it with the
+// default threads, with four and with one: the same lines, the same file.
+void expectRunnerAsWithOneThread(const TestTree& tree, const QString& type)
 {
-    RUN_AS_UNPRIVILEGED_USER();
-    TestTree tree;
-    writeMixedTree(tree, ecsMD5, ::geteuid() != 0);
-    // Workers leave files changed in the last two seconds to the run's
-    // thread; these must be older, or there would be nothing to compare.
-    ::sleep(3);
-
     for (const char* threads : {"4", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(threads ? threads : "default");
         EXPECT_EQ(runnerLines({tree.path()}, threads).join(u'\n').toStdString(), runnerLines({tree.path()}, "1").join(u'\n').toStdString());
         const QStringList create = {QStringLiteral("--set"), QStringLiteral("Options/AlwaysPromptForFilename=0"),
                                     QStringLiteral("--set"), QStringLiteral("Options/AddMadeBy=0"),
-                                    QStringLiteral("--create"), QStringLiteral("sha256"), tree.path()};
+                                    QStringLiteral("--create"), type, tree.path()};
         // The new checksum file, taken away again after each run.
-        const auto takeWritten = [&tree] {
+        const auto takeWritten = [&tree, &type] {
             QByteArray content;
-            QDirIterator it(tree.path(), {QStringLiteral("*.sha256")}, QDir::Files, QDirIterator::Subdirectories);
+            QDirIterator it(tree.path(), {tree.path().section(u'/', -2, -2) + u'.' + type}, QDir::Files,
+                            QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
                 content += path.toUtf8() + '\n' + tree.read(path.mid(tree.path().size()));
@@ -450,6 +618,26 @@ TEST(HashAheadRunnerTest, ChecksAndCreatesAsWithOneThread)
         EXPECT_EQ(runnerLines(create, threads).join(u'\n').toStdString(), alone.join(u'\n').toStdString());
         EXPECT_EQ(takeWritten(), aloneWritten);
     }
+}
+
+TEST(HashAheadRunnerTest, ChecksAndCreatesAsWithOneThread)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TestTree tree;
+    writeMixedTree(tree, ecsMD5, ::geteuid() != 0);
+    // Workers leave files changed in the last two seconds to the run's
+    // thread; these must be older, or there would be nothing to compare.
+    ::sleep(3);
+    expectRunnerAsWithOneThread(tree, QStringLiteral("sha256"));
+}
+
+TEST(HashAheadRunnerTest, ChecksManyChecksumFilesAndCreatesOverFoldersAsWithOneThread)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TestTree tree;
+    writeSeveralLists(tree, ::geteuid() != 0);
+    ::sleep(3);
+    expectRunnerAsWithOneThread(tree, QStringLiteral("md5"));
 }
 
 } // namespace
