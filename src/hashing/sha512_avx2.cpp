@@ -1,5 +1,6 @@
 // SHA-512 with an AVX2 message schedule: NIST FIPS 180-4, "Secure Hash Standard (SHS)", 2015, section 6.4.
 #include "sha512_constants.h"
+#include "sha512_round.h"
 #include "variants.h"
 
 #include <immintrin.h>
@@ -104,26 +105,17 @@ void sha512BlocksAvx2(std::uint64_t state[8], const std::uint8_t* data, std::siz
         // The letters rotate through the macro arguments instead of being
         // shuffled between rounds. On a core of its own the rounds are bound
         // by the two chains through e and a, so both are cut to four steps,
-        // for one operation more than the AVX-512 rounds. The new e is
-        // d + h + W + K, summed while e is still coming, then Ch and S1(e)
-        // one addition each; T1 for the new a is that sum less d. Maj is
+        // for one operation more than the AVX-512 rounds. Maj is
         // (a & (b ^ c)) + (b & c): the two parts share no bit, b ^ c is the
         // last round's a ^ b and b & c needs no a, so the new a waits for
-        // S0(a) and a single addition. The empty asm statements keep GCC
-        // from regrouping the sums into longer chains.
+        // S0(a) and a single addition. The empty asm keeps GCC from adding
+        // the parts in another order.
 #define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
 #define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
 #define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
 #define R(a, b, c, d, e, f, g, h, i) \
     { \
-        std::uint64_t p = h + w[4 * ((i) / 2) + ((i) & 1)]; \
-        p += d; \
-        asm("" : "+r"(p)); \
-        p += CH(e, f, g); \
-        asm("" : "+r"(p)); \
-        p += S1(e); \
-        std::uint64_t t = p - d; \
-        d = p; \
+        SHA512_NEW_E(d, h + w[4 * ((i) / 2) + ((i) & 1)], CH(e, f, g), S1(e), t); \
         t += (b) & (c); \
         asm("" : "+r"(t)); \
         t += (a) & bc; \

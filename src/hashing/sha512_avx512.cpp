@@ -1,5 +1,6 @@
 // SHA-512 with an AVX-512 message schedule: NIST FIPS 180-4, "Secure Hash Standard (SHS)", 2015, section 6.4.
 #include "sha512_constants.h"
+#include "sha512_round.h"
 #include "variants.h"
 
 #include <immintrin.h>
@@ -125,11 +126,6 @@ void sha512BlocksAvx512(std::uint64_t state[8], const std::uint8_t* data, std::s
         // and this round's a ^ b is the next round's b ^ c: the rounds are
         // bound by instruction throughput, so every operation saved counts,
         // and Maj keeps this form rather than the AVX2 rounds' shorter chain.
-        // The new e is d + h + W + K, summed while e is still coming, then
-        // Ch and S1(e) one addition each; T1 for the new a is that sum less
-        // d: as many additions as summing T1 first, and a shorter chain
-        // through e. The empty asm statements keep GCC from regrouping the
-        // sums.
 #define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
 #define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
 #define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
@@ -138,14 +134,7 @@ void sha512BlocksAvx512(std::uint64_t state[8], const std::uint8_t* data, std::s
         const std::uint64_t ab = (a) ^ (b); \
         const std::uint64_t maj = (b) ^ (ab & bc); \
         bc = ab; \
-        std::uint64_t p = h + w[8 * ((i) / 2) + ((i) & 1)]; \
-        p += d; \
-        asm("" : "+r"(p)); \
-        p += CH(e, f, g); \
-        asm("" : "+r"(p)); \
-        p += S1(e); \
-        std::uint64_t t = p - d; \
-        d = p; \
+        SHA512_NEW_E(d, h + w[8 * ((i) / 2) + ((i) & 1)], CH(e, f, g), S1(e), t); \
         t += maj; \
         t += S0(a); \
         h = t; \
