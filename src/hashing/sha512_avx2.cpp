@@ -1,5 +1,6 @@
 // SHA-512 with an AVX2 message schedule: NIST FIPS 180-4, "Secure Hash Standard (SHS)", 2015, section 6.4.
 #include "sha512_constants.h"
+#include "sha512_round.h"
 #include "variants.h"
 
 #include <immintrin.h>
@@ -102,30 +103,25 @@ void sha512BlocksAvx2(std::uint64_t state[8], const std::uint8_t* data, std::siz
         LOADS;
 
         // The letters rotate through the macro arguments instead of being
-        // shuffled between rounds. Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)),
-        // and this round's a ^ b is the next round's b ^ c: the rounds are
-        // bound by integer throughput, so every operation saved counts.
-        // The one extra addition buys a shorter chain through e: the new e
-        // waits for S1(e) and a single addition, not two. The empty asm
-        // keeps GCC from regrouping d + hk + s1 as d + (hk + s1), which
-        // it otherwise does, and the order of the sums for h is the one
-        // that measured fastest.
+        // shuffled between rounds. On a core of its own the rounds are bound
+        // by the two chains through e and a, so both are cut to four steps,
+        // for one operation more than the AVX-512 rounds. Maj is
+        // (a & (b ^ c)) + (b & c): the two parts share no bit, b ^ c is the
+        // last round's a ^ b and b & c needs no a, so the new a waits for
+        // S0(a) and a single addition. The empty asm keeps GCC from adding
+        // the parts in another order.
 #define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
 #define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
 #define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
 #define R(a, b, c, d, e, f, g, h, i) \
     { \
-        const std::uint64_t ab = (a) ^ (b); \
-        const std::uint64_t maj = (b) ^ (ab & bc); \
-        bc = ab; \
-        const std::uint64_t hk = h + w[4 * ((i) / 2) + ((i) & 1)] + CH(e, f, g); \
-        const std::uint64_t s1 = S1(e); \
-        d += hk; \
-        asm("" : "+r"(d)); \
-        d += s1; \
-        h = hk + s1; \
-        h += maj; \
-        h += S0(a); \
+        SHA512_NEW_E(d, h + w[4 * ((i) / 2) + ((i) & 1)], CH(e, f, g), S1(e), t); \
+        t += (b) & (c); \
+        asm("" : "+r"(t)); \
+        t += (a) & bc; \
+        bc = (a) ^ (b); \
+        t += S0(a); \
+        h = t; \
     }
 #define ROUNDS8(i, steps) \
     R(a, b, c, d, e, f, g, h, (i) + 0); R(h, a, b, c, d, e, f, g, (i) + 1); \

@@ -1,5 +1,6 @@
 // SHA-512 with an AVX-512 message schedule: NIST FIPS 180-4, "Secure Hash Standard (SHS)", 2015, section 6.4.
 #include "sha512_constants.h"
+#include "sha512_round.h"
 #include "variants.h"
 
 #include <immintrin.h>
@@ -123,12 +124,8 @@ void sha512BlocksAvx512(std::uint64_t state[8], const std::uint8_t* data, std::s
         // The letters rotate through the macro arguments instead of being
         // shuffled between rounds. Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)),
         // and this round's a ^ b is the next round's b ^ c: the rounds are
-        // bound by instruction throughput, so every operation saved counts.
-        // The one extra addition buys a shorter chain through e: the new e
-        // waits for S1(e) and a single addition, not two. The empty asm
-        // keeps GCC from regrouping d + hk + s1 as d + (hk + s1), which
-        // it otherwise does, and the order of the sums for h is the one
-        // that measured fastest.
+        // bound by instruction throughput, so every operation saved counts,
+        // and Maj keeps this form rather than the AVX2 rounds' shorter chain.
 #define S0(x) (RotRight64(x, 28) ^ RotRight64(x, 34) ^ RotRight64(x, 39))
 #define S1(x) (RotRight64(x, 14) ^ RotRight64(x, 18) ^ RotRight64(x, 41))
 #define CH(e, f, g) ((g) ^ ((e) & ((f) ^ (g))))
@@ -137,14 +134,10 @@ void sha512BlocksAvx512(std::uint64_t state[8], const std::uint8_t* data, std::s
         const std::uint64_t ab = (a) ^ (b); \
         const std::uint64_t maj = (b) ^ (ab & bc); \
         bc = ab; \
-        const std::uint64_t hk = h + w[8 * ((i) / 2) + ((i) & 1)] + CH(e, f, g); \
-        const std::uint64_t s1 = S1(e); \
-        d += hk; \
-        asm("" : "+r"(d)); \
-        d += s1; \
-        h = hk + s1; \
-        h += maj; \
-        h += S0(a); \
+        SHA512_NEW_E(d, h + w[8 * ((i) / 2) + ((i) & 1)], CH(e, f, g), S1(e), t); \
+        t += maj; \
+        t += S0(a); \
+        h = t; \
     }
 #define ROUNDS8(i, steps) \
     R(a, b, c, d, e, f, g, h, (i) + 0); R(h, a, b, c, d, e, f, g, (i) + 1); \
