@@ -29,7 +29,6 @@ PieceLoop hashPieces(FileReader& file, std::size_t piece, const std::string& fil
                      const TFileHashProgress& onProgress, Consume&& consume)
 {
     HashRunControl& control = hashRunControl();
-    const RunFlags& flags = control.flags();
     const std::int64_t total = control.FileSizeByName(fileName);
     std::int64_t position = 0;
     ChunkBuffer chunk;
@@ -48,12 +47,8 @@ PieceLoop hashPieces(FileReader& file, std::size_t piece, const std::string& fil
                 onProgress(position, total);
             position += static_cast<std::int64_t>(piece);
             control.ProcessMessages();
-            if (flags.bAbort || flags.bSkipFile)
+            if (!goesOnAfterPump(control))
                 return PieceLoop::Stopped;
-            while (flags.fPaused && !flags.bAbort) {
-                control.Sleep(100);
-                control.ProcessMessages();
-            }
             if (count < piece)
                 return PieceLoop::Finished;
             if (offset == size)

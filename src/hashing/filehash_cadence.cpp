@@ -4,19 +4,6 @@
 
 namespace {
 
-// As the routines: the stop test, then the pause wait.
-bool goesOn(HashRunControl& control)
-{
-    const RunFlags& flags = control.flags();
-    if (flags.bAbort || flags.bSkipFile)
-        return false;
-    while (flags.fPaused && !flags.bAbort) {
-        control.Sleep(100);
-        control.ProcessMessages();
-    }
-    return true;
-}
-
 // The piece loop of the CRC-32 and engine routines: after every piece of
 // `piece` bytes, the last one short (empty when the size is a multiple).
 bool servePieces(HashRunControl& control, const std::string& fileName, std::int64_t size, std::int64_t piece,
@@ -27,7 +14,7 @@ bool servePieces(HashRunControl& control, const std::string& fileName, std::int6
         if (onProgress)
             onProgress(position, total);
         control.ProcessMessages();
-        if (!goesOn(control))
+        if (!goesOnAfterPump(control))
             return false;
         if (size - position < piece)
             return true;
@@ -46,7 +33,7 @@ bool serveMd5Blocks(HashRunControl& control, const std::string& fileName, std::i
     const std::int64_t full = size / kBlock;
     const std::int64_t tail = size % kBlock;
     const std::int64_t blocks = full + (tail < 56 ? 1 : 2);
-    if (!goesOn(control))
+    if (!goesOnAfterPump(control))
         return false;
     for (std::int64_t block = kBlocksPerPump; block <= blocks; block += kBlocksPerPump) {
         const std::int64_t before = block <= full + 1 ? (block - 1 <= full ? block - 1 : full) * kBlock
@@ -54,7 +41,7 @@ bool serveMd5Blocks(HashRunControl& control, const std::string& fileName, std::i
         if (onProgress)
             onProgress(before * 8, control.FileSizeByName(fileName) * 8);
         control.ProcessMessages();
-        if (!goesOn(control))
+        if (!goesOnAfterPump(control))
             return false;
     }
     return true;

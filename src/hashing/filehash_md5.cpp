@@ -24,7 +24,7 @@ constexpr std::uint64_t kBlocksPerPump = 200;
 class BlockCadence {
 public:
     BlockCadence(const std::string& fileName, const TFileHashProgress& onProgress)
-        : m_fileName(fileName), m_onProgress(onProgress), m_control(hashRunControl()), m_flags(m_control.flags())
+        : m_fileName(fileName), m_onProgress(onProgress), m_control(hashRunControl())
     {
     }
 
@@ -38,12 +38,8 @@ public:
                 m_onProgress(static_cast<std::int64_t>(bitsRead), m_control.FileSizeByName(m_fileName) * 8);
             m_control.ProcessMessages();
         }
-        if (m_flags.bAbort || m_flags.bSkipFile)
+        if (!goesOnAfterPump(m_control))
             return 0;
-        while (m_flags.fPaused && !m_flags.bAbort) {
-            m_control.Sleep(100);
-            m_control.ProcessMessages();
-        }
         const std::uint64_t untilPump = kBlocksPerPump - 1 - m_blocks % kBlocksPerPump;
         const std::size_t more = static_cast<std::size_t>(std::min<std::uint64_t>(wanted - 1, untilPump));
         m_blocks += more;
@@ -54,7 +50,6 @@ private:
     const std::string& m_fileName;
     const TFileHashProgress& m_onProgress;
     HashRunControl& m_control;
-    const RunFlags& m_flags;
     std::uint64_t m_blocks = 0;
 };
 

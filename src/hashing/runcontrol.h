@@ -57,6 +57,21 @@ private:
 HashRunControl& hashRunControl();
 void setHashRunControl(HashRunControl* control);  // nullptr restores the plain one
 
+// What the routines do after letting messages run: false when the run
+// stopped the file (abort or skip); otherwise they wait out a pause, letting
+// messages run, and go on.
+inline bool goesOnAfterPump(HashRunControl& control)
+{
+    const RunFlags& flags = control.flags();
+    if (flags.bAbort || flags.bSkipFile)
+        return false;
+    while (flags.fPaused && !flags.bAbort) {
+        control.Sleep(100);
+        control.ProcessMessages();
+    }
+    return true;
+}
+
 // Installs a control for the lifetime of a scope.
 class ScopedHashRunControl {
 public:
