@@ -37,16 +37,17 @@ class ResultRowWriter;
 class RunHost;
 class TargetNaming;
 
-// The check engine: the part of the main window that verifies checksum
-// files and steers a running check. It holds the window's run state that a
-// check reads and writes, reports through the row writers and asks and
-// waits through the host. Everything runs on one thread, but for the
-// reading ahead of the next small files to hash; user commands reach a
-// running check from inside the host's ProcessMessages.
 // The digest text of a whole file by the routine of `type` (the CRC-32 as
 // 8 hexadecimal digits); any thread, under that thread's run control.
 std::string fileDigestText(eChecksumType type, const std::string& native, bool& ok, const TFileHashProgress& progress);
 
+// The check engine: the part of the main window that verifies checksum
+// files and steers a running check. It holds the window's run state that a
+// check reads and writes, reports through the row writers and asks and
+// waits through the host. Everything runs on one thread, but for the
+// hashing ahead of the files to come (the digest pool's workers, or the
+// reading ahead of small files); user commands reach a running check from
+// inside the host's ProcessMessages.
 class CheckEngine : public HashRunControl {
 public:
     CheckEngine(RunHost& host, ResultRowWriter& rows, FormatSettings& formats);
