@@ -40,7 +40,8 @@ void AutoDeleteList::AutoDeleteFiles(const QString& sPath, const QString& sTreeR
     for (const QString& p : m_options.lbAutodeleteFiles) {
         // Listed afresh for every pattern, so a file deleted by an earlier
         // pattern is not met again.
-        const std::optional<std::vector<FolderEntry>> entries = listFolder(folder, withHidden);
+        const std::optional<std::vector<FolderEntry>> entries =
+            listFolder(folder, withHidden, FolderEntryDetail::Kind);
         if (!entries)
             continue;
         for (const FolderEntry& entry : *entries) {

@@ -153,7 +153,7 @@ int CheckEngine::GetFileCount(const QString& verz, int myType) const
     if (myType < 0 || myType >= static_cast<int>(checksumTypeCount))
         return 0;
     const std::optional<std::vector<FolderEntry>> entries =
-        listFolder(verz, FileSearchAttr != fileSearchWithoutHidden);
+        listFolder(verz, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind);
     if (!entries)
         return 0;
     const QStringList& skipList = aCHTypes[static_cast<std::size_t>(myType)].slSkiplist;

@@ -230,7 +230,7 @@ void CheckEngine::recheckSelectedRows(const QList<int>& selected, bool strip)
             startRow();
             const QString folder = withSlash(path);
             const std::optional<std::vector<FolderEntry>> listing =
-                listFolder(folder, FileSearchAttr != fileSearchWithoutHidden);
+                listFolder(folder, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind);
             bool found = false;
             for (const tCHType& type : aCHTypes) {
                 if (bAbort)

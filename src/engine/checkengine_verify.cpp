@@ -224,7 +224,7 @@ void CheckEngine::countSpecialFiles(const QString& MyFolder, tFREntry& entry)
     if (!m_options.cbSpC || m_options.edSpC.isEmpty())
         return;
     const std::optional<std::vector<FolderEntry>> entries =
-        listFolder(MyFolder, FileSearchAttr != fileSearchWithoutHidden);
+        listFolder(MyFolder, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind);
     if (!entries)
         return;
 

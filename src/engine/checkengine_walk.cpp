@@ -363,7 +363,8 @@ void CheckEngine::ScanFolderForChecksumFiles(const QString& folder, bool bCountO
     if (!identity || !m_walk.visited.insert(*identity).second)
         return;
 
-    const std::optional<std::vector<FolderEntry>> listing = listFolder(F, FileSearchAttr != fileSearchWithoutHidden);
+    const std::optional<std::vector<FolderEntry>> listing =
+        listFolder(F, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind);
     if (!listing)
         return;  // removed meanwhile, for instance by the folder action
     const std::vector<FolderEntry>& entries = *listing;

@@ -17,7 +17,54 @@ bool isHiddenName(const QString& name)
     return name.startsWith(u'.');
 }
 
-std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool withHidden)
+namespace {
+
+// The kind of entry d as the folder gives it, without a look-up: false when
+// it cannot tell, for a link or an unknown kind.
+bool kindFromFolder(const dirent& d, FolderEntry& entry)
+{
+    switch (d.d_type) {
+    case DT_DIR:
+        entry.isFolder = true;
+        return true;
+    case DT_REG:
+        entry.isRegularFile = true;
+        return true;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Fills entry from a look-up of d in dirFd, following a link; false when
+// the entry is gone or is a dangling link.
+bool kindFromLookUp(int dirFd, const dirent& d, FolderEntryDetail detail, FolderEntry& entry)
+{
+    struct stat st {};
+    if (::fstatat(dirFd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;  // gone since it was listed
+    if (S_ISLNK(st.st_mode)) {
+        entry.isSymlink = true;
+        if (::fstatat(dirFd, d.d_name, &st, 0) != 0)
+            return false;  // a dangling link is neither a file nor a folder
+    }
+    entry.isFolder = S_ISDIR(st.st_mode);
+    entry.isRegularFile = S_ISREG(st.st_mode);
+    if (detail == FolderEntryDetail::Full) {
+        entry.device = static_cast<std::uint64_t>(st.st_dev);
+        entry.inode = static_cast<std::uint64_t>(st.st_ino);
+        entry.size = entry.isRegularFile ? static_cast<std::int64_t>(st.st_size) : 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool withHidden, FolderEntryDetail detail)
 {
     const std::string native = nativePath(folder);
     const int dirFd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -28,6 +75,11 @@ std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool w
         ::close(dirFd);
         return std::nullopt;
     }
+    // In a folder that can be read but not searched, no entry can be looked
+    // up, and a full listing finds none; the kinds the folder gives are then
+    // not taken either, so that both listings agree.
+    struct stat self {};
+    const bool kindsFromFolder = detail == FolderEntryDetail::Kind && ::fstatat(dirFd, ".", &self, 0) == 0;
     std::vector<FolderEntry> entries;
     while (const dirent* d = ::readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
@@ -36,19 +88,9 @@ std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool w
         entry.name = pathFromNative(d->d_name);
         if (!withHidden && isHiddenName(entry.name))
             continue;
-        struct stat st {};
-        if (::fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;  // gone since it was listed
-        if (S_ISLNK(st.st_mode)) {
-            entry.isSymlink = true;
-            if (::fstatat(dirFd, d->d_name, &st, 0) != 0)
-                continue;  // a dangling link is neither a file nor a folder
-        }
-        entry.isFolder = S_ISDIR(st.st_mode);
-        entry.isRegularFile = S_ISREG(st.st_mode);
-        entry.device = static_cast<std::uint64_t>(st.st_dev);
-        entry.inode = static_cast<std::uint64_t>(st.st_ino);
-        entry.size = entry.isRegularFile ? static_cast<std::int64_t>(st.st_size) : 0;
+        const bool known = kindsFromFolder && kindFromFolder(*d, entry);
+        if (!known && !kindFromLookUp(dirFd, *d, detail, entry))
+            continue;
         entries.push_back(std::move(entry));
     }
     ::closedir(dir);

@@ -7,6 +7,8 @@
 #include <vector>
 
 // One entry of a folder as the walks see it; symbolic links are followed.
+// device, inode and size are filled only for a listing with
+// FolderEntryDetail::Full, and are 0 otherwise.
 struct FolderEntry {
     QString name;
     bool isFolder = false;
@@ -17,14 +19,21 @@ struct FolderEntry {
     std::int64_t size = 0;     // of a regular file, or of its target for a link
 };
 
+// What a listing finds out about each entry. Kind takes the kind from the
+// folder itself and looks at an entry only when the folder does not tell
+// (a link, or a file system that gives no kinds), which saves one look-up
+// per entry on folders of many files. Full looks at every entry.
+enum class FolderEntryDetail { Kind, Full };
+
 // Whether a name counts as hidden: on this platform, a leading dot.
 bool isHiddenName(const QString& name);
 
 // The entries of folder without "." and "..", sorted by name in exact order,
 // so that every run visits them in the same order. Hidden entries are left
 // out when withHidden is false. Empty when the folder cannot be listed (for
-// instance because it has just been removed).
-std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool withHidden);
+// instance because it has just been removed). A dangling link is left out.
+std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool withHidden,
+                                                   FolderEntryDetail detail = FolderEntryDetail::Full);
 
 // Whether folder is a trash folder that no walk may enter: the user's
 // trash in $XDG_DATA_HOME, or a ".Trash" or ".Trash-<uid>" folder.

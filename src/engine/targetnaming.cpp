@@ -40,7 +40,7 @@ QString lastFolderName(const QString& folder)
 // The first ".nfo" file of folder in the walks' order.
 std::optional<QString> firstNfoFile(const QString& folder, bool withHidden)
 {
-    const auto entries = listFolder(folder, withHidden);
+    const auto entries = listFolder(folder, withHidden, FolderEntryDetail::Kind);
     if (!entries)
         return std::nullopt;
     for (const FolderEntry& entry : *entries) {

@@ -1,6 +1,7 @@
 #include "engineharness.h"
 #include "scopedtrashhome.h"
 #include "testtree.h"
+#include "unprivilegedrun.h"
 
 #include "checkaccounting.h"
 #include "folderlisting.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -287,6 +290,113 @@ TEST(FolderListingTest, KeepsNamesThatAreNotUtf8)
     EXPECT_TRUE(entries->front().isRegularFile);
     EXPECT_EQ(nativePath(pathFromNative("caf\xc3\xa9")), std::string("caf\xc3\xa9"));
     EXPECT_EQ(pathFromNative("caf\xc3\xa9"), QStringLiteral("café"));
+}
+
+// One entry a listing should give: its kinds, and for a regular file (or a
+// link to one) its size.
+struct ListedEntry {
+    const char* name;
+    bool isFolder;
+    bool isRegularFile;
+    bool isSymlink;
+    std::int64_t size;
+};
+
+// A folder with one entry of every kind a walk meets: a file, a folder, a
+// FIFO, links to a file and to a folder, a dangling link and a hidden file.
+void makeEveryKind(const TestTree& tree)
+{
+    tree.write(QStringLiteral("list/a.bin"), "abc");
+    tree.write(QStringLiteral("list/.hidden"), "hi");
+    tree.mkdir(QStringLiteral("list/folder"));
+    ASSERT_EQ(::mkfifo(nativePath(tree.path(QStringLiteral("list/fifo"))).c_str(), 0600), 0);
+    ASSERT_TRUE(tree.symlink(QStringLiteral("a.bin"), QStringLiteral("list/link-to-file")));
+    ASSERT_TRUE(tree.symlink(QStringLiteral("folder"), QStringLiteral("list/link-to-folder")));
+    ASSERT_TRUE(tree.symlink(QStringLiteral("gone"), QStringLiteral("list/dangling")));
+}
+
+class FolderListingDetailTest : public ::testing::TestWithParam<std::tuple<FolderEntryDetail, bool>> {};
+
+TEST_P(FolderListingDetailTest, GivesEveryKindAndFollowsLinks)
+{
+    const auto [detail, withHidden] = GetParam();
+    TestTree tree;
+    makeEveryKind(tree);
+    const QString folder = tree.path(QStringLiteral("list/"));
+    std::vector<ListedEntry> expected{{".hidden", false, true, false, 2},
+                                      {"a.bin", false, true, false, 3},
+                                      {"fifo", false, false, false, 0},
+                                      {"folder", true, false, false, 0},
+                                      {"link-to-file", false, true, true, 3},
+                                      {"link-to-folder", true, false, true, 0}};
+    if (!withHidden)
+        expected.erase(expected.begin());
+
+    const std::optional<std::vector<FolderEntry>> entries = listFolder(folder, withHidden, detail);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const FolderEntry& entry = (*entries)[i];
+        const ListedEntry& want = expected[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(entry.name, QString::fromLatin1(want.name));
+        EXPECT_EQ(entry.isFolder, want.isFolder);
+        EXPECT_EQ(entry.isRegularFile, want.isRegularFile);
+        EXPECT_EQ(entry.isSymlink, want.isSymlink);
+        if (detail == FolderEntryDetail::Full) {
+            struct stat st {};
+            ASSERT_EQ(::stat(nativePath(folder + entry.name).c_str(), &st), 0);
+            EXPECT_EQ(entry.size, want.size);
+            EXPECT_EQ(entry.device, static_cast<std::uint64_t>(st.st_dev));
+            EXPECT_EQ(entry.inode, static_cast<std::uint64_t>(st.st_ino));
+        } else {
+            EXPECT_EQ(entry.size, 0);
+            EXPECT_EQ(entry.device, 0u);
+            EXPECT_EQ(entry.inode, 0u);
+        }
+    }
+}
+
+std::string detailName(const ::testing::TestParamInfo<std::tuple<FolderEntryDetail, bool>>& info)
+{
+    return std::string(std::get<0>(info.param) == FolderEntryDetail::Kind ? "Kind" : "Full")
+           + (std::get<1>(info.param) ? "WithHidden" : "WithoutHidden");
+}
+
+INSTANTIATE_TEST_SUITE_P(Details, FolderListingDetailTest,
+                         ::testing::Combine(::testing::Values(FolderEntryDetail::Kind, FolderEntryDetail::Full),
+                                            ::testing::Bool()),
+                         detailName);
+
+// A folder that cannot be read gives no listing; one that can be read but
+// not searched gives an empty one, as no entry in it can be looked up.
+// Both details agree.
+TEST(FolderListingTest, FoldersThatCannotBeReadOrSearchedGiveTheSameListingAtEveryDetail)
+{
+    RUN_AS_UNPRIVILEGED_USER();
+    TestTree tree;
+    makeEveryKind(tree);
+    const std::string native = nativePath(tree.path(QStringLiteral("list")));
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool listed;
+    };
+    for (const Case& c : {Case{"unreadable", 0300, false}, Case{"unsearchable", 0400, true},
+                          Case{"nothing allowed", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(native.c_str(), c.mode), 0);
+        for (const FolderEntryDetail detail : {FolderEntryDetail::Kind, FolderEntryDetail::Full}) {
+            const std::optional<std::vector<FolderEntry>> entries =
+                listFolder(tree.path(QStringLiteral("list/")), true, detail);
+            ASSERT_EQ(entries.has_value(), c.listed);
+            if (entries) {
+                EXPECT_TRUE(entries->empty());
+            }
+        }
+    }
+    ASSERT_EQ(::chmod(native.c_str(), 0700), 0);
+    EXPECT_FALSE(listFolder(tree.path(QStringLiteral("missing/")), true, FolderEntryDetail::Kind).has_value());
 }
 
 }  // namespace
