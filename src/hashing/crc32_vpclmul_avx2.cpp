@@ -80,6 +80,8 @@ std::uint32_t crc32UpdateVpclmulAvx2(std::uint32_t crc, const std::uint8_t* data
     for (; length >= 32; data += 32, length -= 32)
         x = fold(x, k256, load(data));
 
-    const __m128i r = crc32Fold128(_mm256_castsi256_si128(x), crc32Pair128(kCrc32Fold128), _mm256_extracti128_si256(x, 1));
+    // The first lane moves onto the second.
+    const __m128i r
+        = crc32Fold128(_mm256_castsi256_si128(x), crc32Pair128(kCrc32Fold128), _mm256_extracti128_si256(x, 1));
     return crc32Finish128(r, data, length);
 }
