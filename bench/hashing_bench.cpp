@@ -45,8 +45,9 @@ bool shaNi() { return cpuFeatures().shaNi; }
 bool avx2() { return cpuFeatures().avx2 && cpuFeatures().bmi2; }
 bool bmi1() { return cpuFeatures().bmi1; }
 bool avx512() { return cpuFeatures().avx512f && cpuFeatures().avx512bw && cpuFeatures().bmi2; }
-bool pclmul() { return cpuFeatures().pclmul; }
-bool vpclmul() { return cpuFeatures().vpclmul; }
+bool pclmul() { return cpuFeatures().pclmul && cpuFeatures().ssse3 && cpuFeatures().sse41; }
+bool vpclmulAvx2() { return cpuFeatures().vpclmul && cpuFeatures().avx2; }
+bool vpclmul() { return cpuFeatures().vpclmul && cpuFeatures().avx512f && cpuFeatures().avx512vl; }
 
 template <class Word, std::size_t N, void (*Blocks)(Word*, const std::uint8_t*, std::size_t)>
 void blocksOf(const std::uint8_t* data, std::size_t blocks)
@@ -65,6 +66,7 @@ void crcOf(const std::uint8_t* data, std::size_t length)
 const Path kPaths[] = {
     {"Crc32/Portable", always, 1, crcOf<crc32UpdatePortable>},
     {"Crc32/Pclmul", pclmul, 1, crcOf<crc32UpdatePclmul>},
+    {"Crc32/VpclmulAvx2", vpclmulAvx2, 1, crcOf<crc32UpdateVpclmulAvx2>},
     {"Crc32/Vpclmul", vpclmul, 1, crcOf<crc32UpdateVpclmul>},
     {"Md4/Portable", always, 64, blocksOf<std::uint32_t, 4, md4BlocksPortable>},
     {"Md5/Portable", always, 64, blocksOf<std::uint32_t, 4, md5BlocksPortable>},

@@ -1,14 +1,16 @@
 #!/bin/bash
 # Times tools/zhash against other tools on one cached file, in one run, and
 # prints MB/s and the ratio zhash / fastest peer for each algorithm, once for
-# each CPU class: this CPU, and (where it has AVX-512) a CPU without AVX-512,
+# each CPU class: this CPU; (where it has AVX-512) a CPU without AVX-512,
 # played by taking AVX-512 away from zhash (ZANDEL_CPU_OFF), OpenSSL
-# (OPENSSL_ia32cap) and ISA-L (its AVX variant). Each class starts with the
-# digest paths zhash takes in it.
+# (OPENSSL_ia32cap) and ISA-L (its AVX variant); and (where it has VPCLMULQDQ)
+# one without AVX-512 or the 256-bit carry-less multiply, as processors
+# before it, on which zhash's CRC-32 takes its 128-bit path. Each class
+# starts with the digest paths zhash takes in it.
 #   bench/peers.sh [BUILD_DIR] [SIZE_MIB]
 # Environment:
 #   RUNS=N          timed runs per tool (default 3; the best counts)
-#   CLASSES=LIST    "all" and/or "noavx512" (default both)
+#   CLASSES=LIST    "all", "noavx512" and/or "novpclmul" (default all three)
 #   ALGOS=LIST      the algorithms to time (default all ten)
 # Installs the peers it needs (openssl, rhash, coreutils, ISA-L, zlib).
 set -euo pipefail
@@ -16,7 +18,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 mib=${2:-512}
 runs=${RUNS:-3}
-classes=${CLASSES:-all noavx512}
+classes=${CLASSES:-all noavx512 novpclmul}
 algos=${ALGOS:-sfv md4 md5 sha1 sha256 sha512 tiger192 ripemd128 ripemd160 haval256}
 
 sh scripts/setup.sh openssl rhash coreutils libisal-dev zlib1g-dev librhash-dev libssl-dev bc
@@ -71,8 +73,10 @@ row() {  # algorithm, then pairs of "name|command"
 #   table CLASS
 table() {
     local isal=isal peers="OpenSSL and ISA-L as they choose"
-    if [ "$1" = noavx512 ]; then
+    if [ "$1" = noavx512 ] || [ "$1" = novpclmul ]; then
+        # ISA-L's AVX variant folds 128-bit lanes, so it is the peer of both.
         export ZANDEL_CPU_OFF=avx512 OPENSSL_ia32cap=:~0x10000
+        [ "$1" = novpclmul ] && ZANDEL_CPU_OFF=avx512,vpclmul
         isal="isal-avx"
         peers="OpenSSL without AVX-512, ISA-L's AVX variant"
     else
@@ -101,10 +105,13 @@ table() {
 }
 
 for class in $classes; do
-    if [ "$class" = all ] || grep -qw avx512f /proc/cpuinfo; then
-        table "$class"
-    else
+    if [ "$class" = noavx512 ] && ! grep -qw avx512f /proc/cpuinfo; then
         echo
         echo "== CPU class: $class: this CPU has no AVX-512, so the class \"all\" is already without it"
+    elif [ "$class" = novpclmul ] && ! grep -qw vpclmulqdq /proc/cpuinfo; then
+        echo
+        echo "== CPU class: $class: this CPU has no VPCLMULQDQ, so the class \"all\" is already without it"
+    else
+        table "$class"
     fi
 done

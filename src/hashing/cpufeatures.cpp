@@ -40,7 +40,9 @@ CpuFeatures detect()
     f.avx512bw = zmm && (b & (1u << 30));
     f.avx512vl = zmm && (b & (1u << 31));
     f.shaNi = f.sse41 && (b & (1u << 29));
-    f.vpclmul = f.avx512f && f.avx512vl && f.pclmul && (c & (1u << 10));
+    // VPCLMULQDQ comes in a 256-bit form with AVX and a 512-bit one with
+    // AVX-512; either needs the OS to save the wider registers.
+    f.vpclmul = ymm && f.pclmul && (c & (1u << 10));
 #endif
     return f;
 }
@@ -53,7 +55,7 @@ void dropDependents(CpuFeatures& f)
     f.avx512f = f.avx512f && f.avx2;
     f.avx512vl = f.avx512vl && f.avx512f;
     f.avx512bw = f.avx512bw && f.avx512f;
-    f.vpclmul = f.vpclmul && f.avx512f && f.avx512vl && f.pclmul;
+    f.vpclmul = f.vpclmul && f.avx2 && f.pclmul;
 }
 
 const CpuFeatures& detected()
@@ -89,7 +91,10 @@ void chooseVariants(HashFunctions& table, const CpuFeatures& f)
         : f.avx2 && f.bmi2                              ? sha512BlocksAvx2
                                                         : sha512BlocksPortable;
     table.tigerBlocks = f.bmi1 ? tigerBlocksBmi : tigerBlocksPortable;
-    table.crc32Update = f.vpclmul ? crc32UpdateVpclmul : f.pclmul ? crc32UpdatePclmul : crc32UpdatePortable;
+    table.crc32Update = f.vpclmul && f.avx512f && f.avx512vl ? crc32UpdateVpclmul
+        : f.vpclmul && f.avx2                                 ? crc32UpdateVpclmulAvx2
+        : f.pclmul && f.ssse3 && f.sse41                      ? crc32UpdatePclmul
+                                                              : crc32UpdatePortable;
 }
 
 HashFunctions& table()
@@ -144,7 +149,10 @@ std::string chosenVariants()
 {
     const HashFunctions& t = table();
     std::string text = "crc32=";
-    text += t.crc32Update == crc32UpdateVpclmul ? "vpclmul" : t.crc32Update == crc32UpdatePclmul ? "pclmul" : "portable";
+    text += t.crc32Update == crc32UpdateVpclmul       ? "vpclmul"
+        : t.crc32Update == crc32UpdateVpclmulAvx2 ? "vpclmul-avx2"
+        : t.crc32Update == crc32UpdatePclmul      ? "pclmul"
+                                                  : "portable";
     text += t.sha1Blocks == sha1BlocksShaNi ? " sha1=shani" : " sha1=portable";
     text += t.sha256Blocks == sha256BlocksShaNi ? " sha256=shani" : " sha256=portable";
     text += " sha512=";

@@ -26,6 +26,7 @@ void havalBlocksPortable(std::uint32_t state[8], const std::uint8_t* data, std::
 // CRC-32 register update (no inversion on entry or exit), as UpdateCrc32.
 std::uint32_t crc32UpdatePortable(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
 std::uint32_t crc32UpdatePclmul(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
+std::uint32_t crc32UpdateVpclmulAvx2(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
 std::uint32_t crc32UpdateVpclmul(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
 
 using Blocks32 = void (*)(std::uint32_t*, const std::uint8_t*, std::size_t);
