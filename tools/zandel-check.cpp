@@ -17,6 +17,7 @@
 #include "resultmodelswriter.h"
 #include "runvalues.h"
 #include "summarymodel.h"
+#include "systemblock.h"
 #include "targetnaming.h"
 
 #include <QCoreApplication>
@@ -242,6 +243,7 @@ static void applyLogLanguage(const IniValues& ini)
 
 int main(int argc, char** argv)
 {
+    returnLargeAllocationsToSystem();
     // Every log row carries a time stamp; without TZ the C library looks at
     // /etc/localtime again for each one, which costs more than hashing a
     // small file.

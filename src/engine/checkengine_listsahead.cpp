@@ -1,5 +1,6 @@
 #include "checkengine.h"
 
+#include "checksumentries.h"
 #include "checksumreader.h"
 #include "creationrun.h"
 #include "linegrammar.h"
@@ -36,25 +37,22 @@ bool listedFilesEarly(const QString& path, eChecksumType type, std::vector<std::
     struct stat st {};
     if (::stat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostBytesReadEarly)
         return false;
-    const ChecksumFileLines read = loadChecksumFileLines(path);
+    ChecksumFileLines read = loadChecksumFileLines(path);
     if (!read.errorText.isEmpty() || read.lossy)
         return false;
-    QStringList kept;
-    for (const QString& line : read.lines) {
-        bool isComment = false;
-        if (fTextPosOK(type, line, isComment))
-            kept.append(line);
-    }
-    const QString folder = path.left(path.lastIndexOf(u'/') + 1);
-    tCSEntry previous;
+    LineStore kept = std::move(read.lines);
+    std::vector<bool> usable(static_cast<std::size_t>(kept.size()), false);
+    QString line;
     for (qsizetype i = 0; i < kept.size(); ++i) {
-        tCSEntry entry = parseChecksumLine(type, kept.at(i), folder, IsSingleHashOnly(kept, i), path,
-                                           i > 0 ? &previous : nullptr);
-        const QString& dir = entry.sDirname;
-        files.push_back(nativePath(dir.isEmpty() || dir.endsWith(u'/') ? dir + entry.sFilename
-                                                                        : dir + u'/' + entry.sFilename));
-        previous = std::move(entry);
+        kept.lineInto(i, line);
+        bool isComment = false;
+        usable[static_cast<std::size_t>(i)] = fTextPosOK(type, line, isComment);
     }
+    kept.keepOnly(usable);
+    const QString folder = path.left(path.lastIndexOf(u'/') + 1);
+    const ChecksumEntries entries = parseChecksumLines(type, kept, folder, path);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        files.push_back(nativePath(entries.path(i)));
     return true;
 }
 

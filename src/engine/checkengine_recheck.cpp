@@ -281,8 +281,9 @@ int CheckEngine::resultEntryListing(const QString& path, tCSEntry& listed) const
         // The kept lines are those the check verified, each usable, so a
         // comment naming the file never counts.
         const QString folder = folderPart(e.sSFVFilename);
+        QString line;
         for (qsizetype j = 0; j < e.ChecksumContent.size(); ++j) {
-            const QString& line = e.ChecksumContent.at(j);
+            e.ChecksumContent.lineInto(j, line);
             bool isComment = false;
             if (line.isEmpty() || !fTextPosOK(e.eType, line, isComment) || isComment)
                 continue;

@@ -140,8 +140,7 @@ const CheckEngine::ListedNames& CheckEngine::listedNames()
     if (!m_facts.listedNames) {
         ListedNames names;
         for (std::size_t j = 0; j < aCSEntries.size(); ++j) {
-            const tCSEntry& entry = aCSEntries[j];
-            const QString path = withSlash(entry.sDirname) + entry.sFilename;
+            const QString path = aCSEntries.path(j);
             struct stat st {};
             if (::stat(nativePath(path).c_str(), &st) != 0)
                 ++names.foldedCount[foldedFileName(path)];
@@ -351,10 +350,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     // name resolved otherwise only costs a read that is not used. Nothing
     // is read ahead for a run that hashes nothing.
     const bool readsAhead = !bScanCheckSumFilesOnly && !bOnlyCheckExistance && !bReCheckFailed;
-    const auto listedPathOf = [](int k) {
-        const tCSEntry& upcoming = aCSEntries[static_cast<std::size_t>(k)];
-        return withSlash(upcoming.sDirname) + upcoming.sFilename;
-    };
+    const auto listedPathOf = [](int k) { return aCSEntries.path(static_cast<std::size_t>(k)); };
     m_hashAhead = readsAhead && digestPool();
     // Files announced while the checksum file before was in work.
     int nextAnnounced = m_hashAhead ? announcedBeforeItsTurn(fullPath, count, listedPathOf) : 0;

@@ -110,9 +110,6 @@ bool linesInOrder(QLatin1StringView a, QLatin1StringView b)
     return exact != 0 ? exact < 0 : a.size() < b.size();
 }
 
-QString lineText(QStringView line) { return line.toString(); }
-QString lineText(QLatin1StringView line) { return QString(line); }
-
 // Whether every byte is an ASCII character but NUL: such a text reads the
 // same in every encoding a checksum file may have without a mark, one
 // character a byte.
@@ -201,7 +198,7 @@ namespace {
 // The lines of a text, each once, in their order (see sortedChecksumLines);
 // Text is a view of UTF-16 text or of an ASCII text.
 template <class Text>
-bool sortedLines(Text text, QStringList& lines, qsizetype maxLines)
+bool sortedLines(Text text, LineStore& lines, qsizetype maxLines)
 {
     lines.clear();
     const auto breaks = static_cast<qsizetype>(std::count(text.begin(), text.end(), u'\n'));
@@ -259,21 +256,18 @@ bool sortedLines(Text text, QStringList& lines, qsizetype maxLines)
         seen.clear();
         sortOnCores(unique.begin(), unique.end(), order);
     }
-    // The copies too are made side by side: most of their cost is new memory.
-    lines.resize(static_cast<qsizetype>(unique.size()));
-    QString* const out = lines.data();
-    const unsigned parts = partsFor(unique.size());
-    eachPartOnCores(parts, [&unique, out, parts](unsigned part) {
-        const std::size_t end = unique.size() * (part + 1) / parts;
-        for (std::size_t i = unique.size() * part / parts; i < end; ++i)
-            out[i] = lineText(unique[i]);
-    });
+    qsizetype characters = 0;
+    for (const Text line : unique)
+        characters += line.size();
+    lines.reserve(static_cast<qsizetype>(unique.size()), characters);
+    for (const Text line : unique)
+        lines.append(line);
     return true;
 }
 
 }  // namespace
 
-bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLines)
+bool sortedChecksumLines(QStringView text, LineStore& lines, qsizetype maxLines)
 {
     return sortedLines(text, lines, maxLines);
 }
@@ -362,9 +356,17 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     bool unchosenDropped = false;
     if (tsChoseFilesCheckList && !tsChoseFilesCheckList->isEmpty()) {
         const QSet<QString> unchosen(tsChoseFilesCheckList->begin(), tsChoseFilesCheckList->end());
-        const qsizetype before = ChecksumLines.size();
-        ChecksumLines.removeIf([&](const QString& line) { return unchosen.contains(line); });
-        unchosenDropped = ChecksumLines.size() != before;
+        std::vector<bool> chosen(static_cast<std::size_t>(ChecksumLines.size()), true);
+        QString line;
+        for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
+            ChecksumLines.lineInto(i, line);
+            if (unchosen.contains(line)) {
+                chosen[static_cast<std::size_t>(i)] = false;
+                unchosenDropped = true;
+            }
+        }
+        if (unchosenDropped)
+            ChecksumLines.keepOnly(chosen);
     }
 
     CommentRegExFailed = false;
@@ -386,8 +388,9 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     int quotedIncomplete = 0;
     int moreIncomplete = 0;
     std::vector<bool> kept(static_cast<std::size_t>(ChecksumLines.size()), false);
+    QString line;
     for (qsizetype i = ChecksumLines.size() - 1; i >= 0; --i) {
-        const QString& line = ChecksumLines.at(i);
+        ChecksumLines.lineInto(i, line);
         bool isComment = false;
         if (fTextPosOK(byType, line, isComment, &sink)) {
             kept[static_cast<std::size_t>(i)] = true;
@@ -417,21 +420,11 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
         newRow(sink, text, QString(), eliWarning);
         sink.addToWarnings(text);
     }
-    QStringList keptLines;
-    keptLines.reserve(ChecksumLines.size());
-    for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
-        if (kept[static_cast<std::size_t>(i)])
-            keptLines.append(ChecksumLines.at(i));
-    }
-    ChecksumLines = std::move(keptLines);
+    if (std::find(kept.begin(), kept.end(), false) != kept.end())
+        ChecksumLines.keepOnly(kept);
+    kept = std::vector<bool>();
 
-    aCSEntries.reserve(static_cast<std::size_t>(ChecksumLines.size()));
-    for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
-        const tCSEntry* previous = aCSEntries.empty() ? nullptr : &aCSEntries.back();
-        tCSEntry parsed = parseChecksumLine(byType, ChecksumLines.at(i), MyFolder, IsSingleHashOnly(ChecksumLines, i),
-                                            CurrentChecksumFile, previous);
-        aCSEntries.push_back(std::move(parsed));
-    }
+    aCSEntries = parseChecksumLines(byType, ChecksumLines, MyFolder, CurrentChecksumFile);
     KBChecksumFile = 0;
 
     QString note = ignored > 0 ? QStringLiteral(", ") + enginetexts::text("sIgnoredLineOfCrap").arg(ignored) + u'.'
@@ -449,16 +442,22 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
             entry.iErr = ewiWarning;
         } else {
             QString text;
-            for (const QString& line : std::as_const(ChecksumLines))
+            for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
+                ChecksumLines.lineInto(i, line);
                 text += line + QStringLiteral("\r\n");
+            }
             NonAnsiTextFound = QString::fromUtf8(text.toUtf8()) != text;
-            // Digests only: two names equal but for case are two files.
+            // Digests only: two names equal but for case are two files. The
+            // entries keep the lines as read.
             if (options.cbStripCreateToLowerCase) {
                 text.clear();
+                LineStore lowered;
                 for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
-                    ChecksumLines[i] = lowerCaseDigest(byType, ChecksumLines.at(i), IsSingleHashOnly(ChecksumLines, i));
-                    text += ChecksumLines.at(i) + QStringLiteral("\r\n");
+                    ChecksumLines.lineInto(i, line);
+                    lowered.append(lowerCaseDigest(byType, line, IsSingleHashOnly(ChecksumLines, i)));
+                    text += lowered.last() + QStringLiteral("\r\n");
                 }
+                ChecksumLines = std::move(lowered);
             }
             note.clear();
             newRow(sink,

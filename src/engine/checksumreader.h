@@ -2,6 +2,7 @@
 
 #include "checksumfileio.h"
 #include "checksumtypes.h"
+#include "linestore.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,7 @@ void ForceLongDirName(QString& s);
 // reader's limits, decoded by its encoding rules, and sorted without
 // duplicates (sortedChecksumLines). errorText is empty when it was read.
 struct ChecksumFileLines {
-    QStringList lines;
+    LineStore lines;
     QString errorText;
     FileIdentity identity;
     bool lossy = false;  // decoding lost characters
@@ -72,4 +73,4 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
 // comparison) and sorted ignoring letter case, lines equal but for case in
 // exact order. A line break at the end starts no further line. False, with
 // lines emptied, when there are more than maxLines different lines.
-bool sortedChecksumLines(QStringView text, QStringList& lines, qsizetype maxLines = maxChecksumLines);
+bool sortedChecksumLines(QStringView text, LineStore& lines, qsizetype maxLines = maxChecksumLines);

@@ -37,8 +37,9 @@ ChosenEntriesList loadChosenEntries(const QString& path)
     list.lines = std::move(read.lines);
     const auto type = static_cast<eChecksumType>(list.type);
     useCommentExpressionOf(type);
+    QString line;
     for (qsizetype j = 0; j < list.lines.size(); ++j) {
-        const QString& line = list.lines.at(j);
+        list.lines.lineInto(j, line);
         bool isComment = false;
         if (line.isEmpty() || !fTextPosOK(type, line, isComment) || isComment)
             continue;
@@ -52,7 +53,7 @@ ChosenEntriesList loadChosenEntries(const QString& path)
 QStringList unchosenLines(const ChosenEntriesList& list, const std::vector<bool>& checked)
 {
     if (list.type < 0 || std::none_of(checked.begin(), checked.end(), [](bool b) { return b; }))
-        return list.lines;
+        return list.lines.toStringList();
     std::vector<bool> drop(static_cast<std::size_t>(list.lines.size()), false);
     for (std::size_t i = 0; i < list.entries.size() && i < checked.size(); ++i) {
         if (checked[i])
@@ -61,13 +62,15 @@ QStringList unchosenLines(const ChosenEntriesList& list, const std::vector<bool>
     const auto type = static_cast<eChecksumType>(list.type);
     useCommentExpressionOf(type);
     QStringList unchosen;
+    QString line;
     for (qsizetype j = 0; j < list.lines.size(); ++j) {
         if (drop[static_cast<std::size_t>(j)])
             continue;
+        list.lines.lineInto(j, line);
         bool isComment = false;
-        fTextPosOK(type, list.lines.at(j), isComment);
+        fTextPosOK(type, line, isComment);
         if (!isComment)
-            unchosen.append(list.lines.at(j));
+            unchosen.append(line);
     }
     return unchosen;
 }

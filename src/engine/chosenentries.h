@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linestore.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,7 @@ struct ChosenEntry {
 // A checksum file's lines as the reader takes them, and its entries.
 struct ChosenEntriesList {
     int type = -1;  // eChecksumType, or -1 when no enabled type has the file's extension
-    QStringList lines;
+    LineStore lines;
     std::vector<ChosenEntry> entries;
     QString errorText;  // why the file could not be read; empty when it was
 };

@@ -165,6 +165,11 @@ bool IsSingleHashOnly(const QStringList& list, qsizetype i)
     return list.size() == 1 && i == 0 && !list.at(0).contains(u' ');
 }
 
+bool IsSingleHashOnly(const LineStore& list, qsizetype i)
+{
+    return list.size() == 1 && i == 0 && !list.at(0).contains(u' ');
+}
+
 qsizetype LastPos(const QString& substr, const QString& text)
 {
     if (substr.isEmpty())
@@ -304,27 +309,44 @@ QString lowerCaseDigest(eChecksumType m, const QString& line, bool singleHashOnl
     return lowered;
 }
 
+ChecksumLineSpans checksumLineSpans(eChecksumType m, QStringView line)
+{
+    const LineViews views = splitViews(m, line);
+    ChecksumLineSpans spans;
+    // An empty view may point nowhere; it lies at the start then.
+    const auto offset = [&line](QStringView part) { return part.isEmpty() ? 0 : part.data() - line.data(); };
+    spans.crcStart = offset(views.crc);
+    spans.crcLength = views.crc.size();
+    const qsizetype slash = std::max(views.name.lastIndexOf(u'\\'), views.name.lastIndexOf(u'/'));
+    spans.foldersStart = offset(views.name);
+    spans.foldersLength = slash + 1;
+    spans.fileStart = spans.foldersStart + slash + 1;
+    spans.fileLength = views.name.size() - slash - 1;
+    return spans;
+}
+
 tCSEntry parseChecksumLine(eChecksumType m, const QString& line, const QString& MyFolder, bool singleHashOnly,
                            const QString& checksumFilePath, const tCSEntry* previous)
 {
-    const LineViews views = splitViews(m, line);
     tCSEntry entry;
     if (m != ecsSFV && singleHashOnly) {
+        const QStringView crc = splitViews(m, line).crc;
         entry.sDirname = MyFolder;
         entry.sFilename = QFileInfo(checksumFilePath).completeBaseName();
-        entry.sCRC = views.crc.isEmpty() ? line : views.crc.toString();
+        entry.sCRC = crc.isEmpty() ? line : crc.toString();
         return entry;
     }
-    entry.sCRC = views.crc.toString();
-    const qsizetype slash = std::max(views.name.lastIndexOf(u'\\'), views.name.lastIndexOf(u'/'));
-    entry.sFilename = views.name.sliced(slash + 1).toString();
-    if (slash < 0) {
+    const ChecksumLineSpans spans = checksumLineSpans(m, line);
+    const QStringView view(line);
+    entry.sCRC = view.sliced(spans.crcStart, spans.crcLength).toString();
+    entry.sFilename = view.sliced(spans.fileStart, spans.fileLength).toString();
+    if (spans.foldersLength == 0) {
         entry.sDirname = MyFolder;
         return entry;
     }
     // Sorted entries mostly share their folder with the entry before, and
     // then share its text too.
-    const QStringView folders = views.name.first(slash + 1);
+    const QStringView folders = view.sliced(spans.foldersStart, spans.foldersLength);
     if (previous && isFolderOf(previous->sDirname, MyFolder, folders)) {
         entry.sDirname = previous->sDirname;
         return entry;

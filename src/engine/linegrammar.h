@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checksumtypes.h"
+#include "linestore.h"
 #include "runresults.h"
 
 #include <QString>
@@ -31,6 +32,7 @@ bool IsInvalidFileNameChar(const QString& s);
 // True when list holds exactly one line and line i contains no blank: the
 // checksum file is one bare digest.
 bool IsSingleHashOnly(const QStringList& list, qsizetype i);
+bool IsSingleHashOnly(const LineStore& list, qsizetype i);
 
 // 1-based position of the last occurrence of substr in text; 0 when it does
 // not occur or substr is empty.
@@ -69,6 +71,18 @@ ChecksumLineParts splitChecksumLine(eChecksumType m, const QString& line, bool s
 // it, in lower case; the name is left as it is, so that names equal but for
 // case stay apart.
 QString lowerCaseDigest(eChecksumType m, const QString& line, bool singleHashOnly);
+
+// Where the parts of a usable line of type m lie in it, as parseChecksumLine
+// splits it; a single bare digest is not split here.
+struct ChecksumLineSpans {
+    qsizetype foldersStart = 0;  // the listed folders, each with its delimiter ("\" or "/")
+    qsizetype foldersLength = 0;
+    qsizetype fileStart = 0;     // the file name after them
+    qsizetype fileLength = 0;
+    qsizetype crcStart = 0;      // the checksum without surrounding blanks
+    qsizetype crcLength = 0;
+};
+ChecksumLineSpans checksumLineSpans(eChecksumType m, QStringView line);
 
 // The entry of a usable line of type m in the checksum file's folder
 // MyFolder (which ends with "/"): the split of splitChecksumLine, with "\"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checksumtypes.h"
+#include "linestore.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,7 +64,7 @@ struct tFREntry {
     QStringList sBadFilenames;      // an element is emptied when a failed-only recheck takes the file up again
     QStringList sMissingFilenames;
     QString sStripped;      // localized yes or no: the file was rewritten without comments and invalid lines
-    QStringList ChecksumContent;    // the lines kept after reading, or the text written
+    LineStore ChecksumContent;      // the lines kept after reading, or the text written
     qint64 iTime = 0;       // milliseconds spent by a creation
 };
 

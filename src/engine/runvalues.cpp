@@ -3,9 +3,9 @@
 tFR RunResults;
 tFR BackupRunResults;
 tFR FilteredRunResults;
-std::vector<tCSEntry> aCSEntries;
+ChecksumEntries aCSEntries;
 
-QStringList ChecksumLines;
+LineStore ChecksumLines;
 QString CurrentChecksumFile;
 int CurrentResultIndex = 0;
 QString CurrentFilePath;

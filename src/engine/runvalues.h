@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checksumentries.h"
+#include "linestore.h"
 #include "runresults.h"
 
 #include <QRegularExpression>
@@ -16,9 +18,9 @@
 extern tFR RunResults;
 extern tFR BackupRunResults;    // the results before a recheck filtered them
 extern tFR FilteredRunResults;  // the entries a recheck keeps
-extern std::vector<tCSEntry> aCSEntries;  // entries of the checksum file in work
+extern ChecksumEntries aCSEntries;  // entries of the checksum file in work
 
-extern QStringList ChecksumLines;     // lines of the checksum file being read, until parsed
+extern LineStore ChecksumLines;       // lines of the checksum file being read, until parsed
 extern QString CurrentChecksumFile;   // full path of the checksum file in work
 extern int CurrentResultIndex;        // index into RunResults.Content of the entry in work
 extern QString CurrentFilePath;       // long-form full path of the listed file being verified

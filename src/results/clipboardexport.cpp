@@ -88,15 +88,21 @@ QString proposedExportName(const tFREntry& entry, const QString& productName, co
     return source + QStringLiteral(".export") + extension;
 }
 
-QString exportedText(const QStringList& lines)
+QString exportedText(const LineStore& lines)
 {
     QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
+    text.reserve(lines.characterCount() + 2 * lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.isWide())
+            text += lines.wideLine(i);
+        else
+            text += lines.narrowLine(i);
+        text += QStringLiteral("\r\n");
+    }
     return text;
 }
 
-bool writeExportFile(const QString& path, const QStringList& lines, QString* errorText)
+bool writeExportFile(const QString& path, const LineStore& lines, QString* errorText)
 {
     QSaveFile file(path);
     // Names that are not valid UTF-8 are written back as the bytes they were.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linestore.h"
 #include "runresults.h"
 
 #include <QList>
@@ -43,7 +44,7 @@ QString statusPanelsText(const QStringList& panels);
 QString proposedExportName(const tFREntry& entry, const QString& productName, const QString& randomPart);
 
 // The stored lines, each followed by CR LF.
-QString exportedText(const QStringList& lines);
+QString exportedText(const LineStore& lines);
 
 // Writes the stored lines to path (UTF-8, CR LF) whole or not at all.
-bool writeExportFile(const QString& path, const QStringList& lines, QString* errorText);
+bool writeExportFile(const QString& path, const LineStore& lines, QString* errorText);

@@ -1,5 +1,6 @@
 #include "savedlists.h"
 
+#include "checksumentries.h"
 #include "checksumfileio.h"
 #include "checksumreader.h"
 #include "enginetexts.h"
@@ -112,21 +113,23 @@ QSet<QString> listedPaths(const QString& folder, const QString& path, eChecksumT
     const FileReadResult read = readRegularFile(path, maxChecksumFileSize);
     if (!read.ok)
         return listed;
-    QStringList lines;
+    LineStore lines;
     if (!sortedChecksumLines(decodeChecksumText(read.data, false).text, lines))
         return listed;
-    QStringList usable;
-    for (const QString& line : lines) {
+    std::vector<bool> usable(static_cast<std::size_t>(lines.size()), false);
+    QString line;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        lines.lineInto(i, line);
         bool isComment = false;
-        if (fTextPosOK(type, line, isComment))
-            usable.append(line);
+        usable[static_cast<std::size_t>(i)] = fTextPosOK(type, line, isComment);
     }
-    for (qsizetype i = 0; i < usable.size(); ++i) {
-        const tCSEntry entry = parseChecksumLine(type, usable.at(i), folder, IsSingleHashOnly(usable, i), path);
-        QString listedPath = entry.sDirname;
+    lines.keepOnly(usable);
+    const ChecksumEntries entries = parseChecksumLines(type, lines, folder, path);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QString listedPath = entries.folder(i);
         if (!listedPath.endsWith(u'/'))
             listedPath += u'/';
-        listed.insert(listedPath + entry.sFilename);
+        listed.insert(listedPath + entries.fileName(i));
     }
     return listed;
 }

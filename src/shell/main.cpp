@@ -2,6 +2,7 @@
 #include "inifile.h"
 #include "settingsfile.h"
 #include "singleinstance.h"
+#include "systemblock.h"
 #include "systemcriticaldbus.h"
 #include "zandelmainfrm.h"
 
@@ -56,6 +57,7 @@ void closeOnTerminationSignals(TZandelMainFrm* window)
 
 int main(int argc, char** argv)
 {
+    returnLargeAllocationsToSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandel"));
     QApplication::setDesktopFileName(QStringLiteral("zandel"));

@@ -196,7 +196,7 @@ void TZandelMainFrm::exportChecksumContent(bool toFile)
     }
     const tCHType& type = aCHTypes[entry.eType];
     const QString filter = type.sFileType + QStringLiteral(" (*") + type.sExtension + u')';
-    const QStringList lines = entry.ChecksumContent;
+    const LineStore lines = entry.ChecksumContent;
     bCommonDialogOpen = true;
     // The dialog asks before replacing a file, and never proposes the
     // checksum file itself: its stored lines are only the lines it kept.

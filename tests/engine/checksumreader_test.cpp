@@ -471,25 +471,25 @@ TEST(ReaderHelpers, QuoteLineForLogEscapesControlsAndCuts)
 
 TEST(SortedChecksumLines, SplitsAtEveryLineEndAndDropsExactDuplicatesOnly)
 {
-    QStringList lines;
+    LineStore lines;
     ASSERT_TRUE(sortedChecksumLines(u"b\r\nB\ra\n\nb\r\n\r\na", lines));
-    EXPECT_EQ(lines, (QStringList{QString(), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b")}));
+    EXPECT_EQ(lines.toStringList(), (QStringList{QString(), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b")}));
 
     ASSERT_TRUE(sortedChecksumLines(u"", lines));
     EXPECT_TRUE(lines.isEmpty());
     ASSERT_TRUE(sortedChecksumLines(u"x\r\n", lines));
-    EXPECT_EQ(lines, QStringList{QStringLiteral("x")});
+    EXPECT_EQ(lines.toStringList(), QStringList{QStringLiteral("x")});
 }
 
 TEST(SortedChecksumLines, OrdersLinesWithLongSharedBeginningsIgnoringCaseThenExactly)
 {
     // Lines longer than a few characters that agree for a while, then differ
     // in letter case only or in a later character.
-    QStringList lines;
+    LineStore lines;
     ASSERT_TRUE(sortedChecksumLines(u"files/dir/b.txt\nFiles/dir/a.txt\nfiles/dir/B.txt\nfiles/dir/a.txt\n"
                                     u"files/dir/a.txt\nfiles/dir/ab\nFILES/DIR/A.TXU\nfiles/dir/a.txt 0123",
                                     lines));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Files/dir/a.txt"), QStringLiteral("files/dir/a.txt"),
+    EXPECT_EQ(lines.toStringList(), (QStringList{QStringLiteral("Files/dir/a.txt"), QStringLiteral("files/dir/a.txt"),
                                   QStringLiteral("files/dir/a.txt 0123"), QStringLiteral("FILES/DIR/A.TXU"),
                                   QStringLiteral("files/dir/ab"), QStringLiteral("files/dir/B.txt"),
                                   QStringLiteral("files/dir/b.txt")}));
@@ -518,7 +518,7 @@ TEST(SortedChecksumLines, LongListsComeOutInTheOrderOfShortOnes)
     });
     expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
 
-    QStringList lines;
+    LineStore lines;
     ASSERT_TRUE(sortedChecksumLines(text, lines));
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(expected.size()));
     EXPECT_TRUE(std::equal(lines.begin(), lines.end(), expected.begin()));
@@ -526,7 +526,7 @@ TEST(SortedChecksumLines, LongListsComeOutInTheOrderOfShortOnes)
 
 TEST(SortedChecksumLines, RefusesMoreDifferentLinesThanTheLimit)
 {
-    QStringList lines;
+    LineStore lines;
     EXPECT_TRUE(sortedChecksumLines(u"a\nb\nc\na\nb\nc\n\n\n", lines, 4));
     EXPECT_EQ(lines.size(), 4);
     EXPECT_FALSE(sortedChecksumLines(u"a\nb\nc\nd\ne", lines, 4));
@@ -614,12 +614,12 @@ TEST_F(ReaderTest, PlainAsciiFilesGiveTheLinesOfTheirDecodedText)
     };
     for (const QByteArray& bytes : contents) {
         const QString file = dir.write(QStringLiteral("list.sfv"), bytes);
-        QStringList expected;
+        LineStore expected;
         ASSERT_TRUE(sortedChecksumLines(decodeChecksumText(bytes, false).text, expected));
         const ChecksumFileLines read = loadChecksumFileLines(file);
         EXPECT_TRUE(read.errorText.isEmpty());
         EXPECT_FALSE(read.lossy);
-        EXPECT_EQ(read.lines, expected) << bytes.left(40).toStdString();
+        EXPECT_EQ(read.lines.toStringList(), expected.toStringList()) << bytes.left(40).toStdString();
     }
 }
 
@@ -636,7 +636,7 @@ TEST_F(ReaderTest, AnnouncesReadAndReportsParsedLines)
     EXPECT_EQ(sink.rows[1].text, QStringLiteral("Parsed 1 Line(s) Of Filename/Checksum Info, Ignored 2 Line(s) Of Crap."));
     EXPECT_TRUE(sink.rows[1].path.isEmpty());
     EXPECT_TRUE(sink.outcomes.empty());
-    EXPECT_EQ(entry().ChecksumContent, QStringList{QStringLiteral("x.txt 12345678")});
+    EXPECT_EQ(entry().ChecksumContent.toStringList(), QStringList{QStringLiteral("x.txt 12345678")});
     EXPECT_EQ(entry().sStripped, QStringLiteral("No"));
     EXPECT_EQ(aCSEntries[0].sDirname, dir.path());
 }
@@ -660,6 +660,49 @@ TEST_F(ReaderTest, ReadsFilesWrittenByCommonToolsWithoutLeadingBlanks)
     ASSERT_TRUE(read(QStringLiteral("a.md5"), ecsMD5));
     EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     EXPECT_EQ(aCSEntries[0].sDirname, dir.path() + QStringLiteral("sub/"));
+}
+
+// Names beyond Latin-1 make the kept lines take two bytes a character;
+// Latin-1 names that are not ASCII keep one byte. Either way the entries
+// and the kept lines read as the file has them, and a comment dropped among
+// them moves the lines after it.
+TEST_F(ReaderTest, KeepsNamesBeyondLatin1AndLatin1AsTheyAre)
+{
+    const struct {
+        const char* file;
+        QByteArray text;
+        QStringList names;
+        QStringList folders;  // below the checksum file's folder
+    } cases[] = {
+        {"latin1.md5", kMd5.toUtf8() + "  caf\xC3\xA9\\\xC3\xBF.txt\n# x\n" + kMd5.toUtf8() + "  z.txt\n",
+         {QString::fromUtf8("\xC3\xBF.txt"), QStringLiteral("z.txt")},
+         {QString::fromUtf8("caf\xC3\xA9/"), QString()}},
+        {"cyrillic.md5",
+         kMd5.toUtf8() + "  \xD0\xB4/\xD1\x84.txt\n; x\n" + kMd5.toUtf8() + "  caf\xC3\xA9.txt\n",
+         {QString::fromUtf8("caf\xC3\xA9.txt"), QString::fromUtf8("\xD1\x84.txt")},
+         {QString(), QString::fromUtf8("\xD0\xB4/")}},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.file);
+        dir.write(name, c.text);
+        ASSERT_TRUE(read(name, ecsMD5)) << c.file;
+        ASSERT_EQ(aCSEntries.size(), 2u) << c.file;
+        QStringList kept;
+        for (std::size_t i = 0; i < aCSEntries.size(); ++i) {
+            const tCSEntry listed = aCSEntries[i];
+            const QString folder = c.folders.at(static_cast<qsizetype>(i));
+            EXPECT_EQ(listed.sFilename, c.names.at(static_cast<qsizetype>(i))) << c.file;
+            EXPECT_EQ(listed.sDirname, dir.path() + folder) << c.file;
+            EXPECT_EQ(listed.sCRC, kMd5) << c.file;
+            QString listedName = listed.sFilename;
+            if (i == 0 && std::string(c.file) == "latin1.md5")
+                listedName.prepend(QString::fromUtf8("caf\xC3\xA9\\"));
+            else
+                listedName.prepend(folder);
+            kept.append(kMd5 + QStringLiteral("  ") + listedName);
+        }
+        EXPECT_EQ(entry().ChecksumContent.toStringList(), kept) << c.file;
+    }
 }
 
 TEST_F(ReaderTest, BareDigestChecksTheFileNamedLikeTheChecksumFile)
@@ -882,7 +925,7 @@ TEST_P(StrippingLowerCase, ChangesDigestsOnlyNeverNames)
     options.cbStripCreateToLowerCase = true;
     ASSERT_TRUE(read(QString::fromLatin1(c.file), c.type, options));
     EXPECT_EQ(readAll(path), c.stripped);
-    EXPECT_EQ(entry().ChecksumContent.join(u'|').toUtf8(), QByteArray(c.stripped).replace("\r\n", "|").chopped(1));
+    EXPECT_EQ(entry().ChecksumContent.toStringList().join(u'|').toUtf8(), QByteArray(c.stripped).replace("\r\n", "|").chopped(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,7 +58,7 @@ TEST(CreationRunTest, OneFolderLogsEveryStepAndClosesWithTheTotals)
     EXPECT_EQ(e.iGesamt, 3);
     EXPECT_EQ(e.iOKFiles, 3);
     EXPECT_EQ(e.iBytesGood, 12);
-    EXPECT_TRUE(e.ChecksumContent.endsWith(QStringLiteral("sub/c.txt CBF43926")));
+    EXPECT_TRUE(e.ChecksumContent.toStringList().endsWith(QStringLiteral("sub/c.txt CBF43926")));
     EXPECT_EQ(RunResults.iaFileLen, 1);
 
     ASSERT_EQ(h.summary.rowCount(), 1);

@@ -104,7 +104,7 @@ TEST(RunResultRecords, CopyOfResultsOwnsItsLists)
     results.Content[index].ChecksumContent.append(QStringLiteral("b.bin 11111111"));
     results.Content[index].sBadFilenames[0].clear();
 
-    EXPECT_EQ(backup.Content[index].ChecksumContent, QStringList{QStringLiteral("a.bin 00000000")});
+    EXPECT_EQ(backup.Content[index].ChecksumContent.toStringList(), QStringList{QStringLiteral("a.bin 00000000")});
     EXPECT_EQ(backup.Content[index].sBadFilenames, QStringList{QStringLiteral("/data/Album/a.bin")});
 }
 

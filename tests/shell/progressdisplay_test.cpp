@@ -128,7 +128,9 @@ TEST_P(StatusTextTest, ComposesStatusBarsCaptionAndTaskbarFromTheRunState)
         RunResults.Content[i].iBadFiles = c.results[i].bad;
         RunResults.Content[i].iMissingFiles = c.results[i].missing;
     }
-    aCSEntries.resize(static_cast<std::size_t>(c.entriesInWork));
+    aCSEntries.clear();
+    for (int i = 0; i < c.entriesInWork; ++i)
+        aCSEntries.push_back(tCSEntry{});
     rig.engine.prozFile = c.prozFile;
     EntryPercent = c.entryPercent;
     ChecksumFilePercent = c.checksumFilePercent;
