@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -70,6 +71,69 @@ void appendField(std::string& line, const QString& text)
     }
 }
 
+// The run's output, gathered and written in large pieces: a check of many
+// small files prints three lines for every file, and a write, even through
+// stdio's own buffer and its lock, per line cost a good part of such a check.
+// Everything written to stderr flushes it first, so that the two streams
+// keep their order.
+class Output {
+public:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    Output() { m_buffer.reserve(kChunk + 4096); }
+    ~Output() { flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // line is appended as it is; it ends with its own newline.
+    void append(const std::string& line)
+    {
+        m_buffer += line;
+        if (m_buffer.size() >= kChunk)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!m_buffer.empty())
+            std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
+        m_buffer.clear();
+        std::fflush(stdout);
+    }
+
+private:
+    std::string m_buffer;
+};
+
+Output& output()
+{
+    static Output out;
+    return out;
+}
+
+// Writes to stderr after what was printed before it.
+void printError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void printError(const char* format, ...)
+{
+    output().flush();
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+}
+
+// Qt's own messages go to stderr as well, after what was printed before them.
+QtMessageHandler qtHandler = nullptr;
+
+void flushingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    output().flush();
+    if (qtHandler)
+        qtHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 // Prints "LOG", op, image, text and path as one line. line is scratch space
 // kept between calls: a check prints three lines for every file.
 void printLogLine(std::string& line, const char* op, int image, const QString& text, const QString& path)
@@ -83,7 +147,7 @@ void printLogLine(std::string& line, const char* op, int image, const QString& t
     line += '\t';
     appendField(line, path);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    output().append(line);
 }
 
 // Forwards to the models and prints each progress-log event the engine writes.
@@ -141,7 +205,7 @@ public:
             if (answer == QLatin1String(word))
                 return result;
         }
-        std::fprintf(stderr, "zandel-check: answer \"%s\" does not fit the question \"%s\"; cancelled\n",
+        printError("zandel-check: answer \"%s\" does not fit the question \"%s\"; cancelled\n",
                      nativePath(answer).c_str(), nativePath(Msg).c_str());
         return mrCancel;
     }
@@ -157,7 +221,7 @@ public:
             if (answer != QLatin1String(word))
                 continue;
             if (answer != QLatin1String("cancel"))
-                std::fprintf(stderr, "zandel-check: answer \"%s\" does not fit the save dialog; cancelled\n", word);
+                printError("zandel-check: answer \"%s\" does not fit the save dialog; cancelled\n", word);
             return std::nullopt;
         }
         FilterIndex = request.FilterIndex;
@@ -250,6 +314,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
+    qtHandler = qInstallMessageHandler(flushingMessageHandler);
 
     IniValues ini;
     QStringList overrides;
@@ -328,7 +393,8 @@ int main(int argc, char** argv)
             line += '\t';
             appendField(line, summary.cellText(row, id));
         }
-        std::puts(line.c_str());
+        line += '\n';
+        output().append(line);
     }
     for (int row = 0; row < badMissing.rowCount(); ++row) {
         std::string line = "BMF";
@@ -336,9 +402,10 @@ int main(int argc, char** argv)
             line += '\t';
             appendField(line, badMissing.cellText(row, id));
         }
-        std::puts(line.c_str());
+        line += '\n';
+        output().append(line);
     }
-    std::fflush(stdout);
+    output().flush();
     // The window only lists a file it could not add; a script must not take
     // a checksum file without it for a complete one.
     eProgressResult outcome = prCurrent;

@@ -7,11 +7,45 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// Appends value (not negative) with at least width digits, zeros in front.
+// The times, sizes and positions of every file go through here; a
+// formatted print or argument costs many times more, and so does a
+// character appended at a time.
+void appendZeroPadded(QString& out, qint64 value, int width)
+{
+    constexpr int kRoom = 24;
+    char16_t digits[kRoom];
+    int count = 0;
+    do {
+        digits[kRoom - ++count] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = kRoom; i < width; ++i)
+        out += u'0';
+    while (count < width && count < kRoom)
+        digits[kRoom - ++count] = u'0';
+    out.append(reinterpret_cast<const QChar*>(digits + kRoom - count), count);
+}
+
+}  // namespace
+
 QString sizeText(qint64 size, const FormatSettings& formats)
 {
     const double value = static_cast<double>(size);
-    if (size < 1024)
-        return QString::number(size) + u' ' + enginetexts::text("sUnitByte");
+    if (size < 1024) {
+        // Every file of a check writes its size; built in place.
+        if (size < 0)
+            return QString::number(size) + u' ' + enginetexts::text("sUnitByte");
+        const QString unit = enginetexts::text("sUnitByte");
+        QString text;
+        text.reserve(5 + unit.size());
+        appendZeroPadded(text, size, 1);
+        text += u' ';
+        text += unit;
+        return text;
+    }
     if (size < 1048576)
         return formats.formatFloat(value / 1024, 2, 2) + u' ' + enginetexts::text("sUnitKByte");
     if (size < 1073741824)
@@ -28,27 +62,6 @@ QString fTotalSize(qint64 cSize, const FormatSettings& formats)
         return formats.formatFloat(value / 1024, 2, 2) + u' ' + enginetexts::text("sUnitMByte");
     return formats.formatFloat(value / 1024 / 1024, 2, 2) + u' ' + enginetexts::text("sUnitGByte");
 }
-
-namespace {
-
-// Appends value (not negative) with at least width digits, zeros in front.
-// The times and positions of every file go through here; a formatted print
-// or argument costs many times more.
-void appendZeroPadded(QString& out, qint64 value, int width)
-{
-    char reversed[24];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = count; i < width; ++i)
-        out += u'0';
-    while (count > 0)
-        out += QLatin1Char(reversed[--count]);
-}
-
-}  // namespace
 
 QString fctFormatTime(qint64 cVal, int iRetMode)
 {
@@ -76,10 +89,11 @@ QString fctFormatTime(qint64 cVal, int iRetMode)
 
     // Written for every file of a check, so built in place.
     QString text;
+    text.reserve(24);
     const auto part = [&text](qint64 value, const char* unit) {
         if (!text.isEmpty())
             text += QLatin1StringView(", ");
-        text += QString::number(value);
+        appendZeroPadded(text, value, 1);
         text += u' ';
         text += enginetexts::text(unit);
     };

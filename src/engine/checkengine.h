@@ -317,6 +317,8 @@ private:
 
     // Verification.
     QString computeDigest(const QString& path, qint64 size, bool& ok);
+    // The same, for a path whose native form the caller has at hand.
+    QString computeDigest(const std::string& native, qint64 size, bool& ok);
     // The read-ahead of the files to be hashed next, started on first use;
     // nullptr when ZANDEL_NO_READAHEAD=1 turns it off.
     ReadAhead* readAhead();
@@ -334,8 +336,8 @@ private:
     // Whether a worker is done with the file at `path`, the run's next
     // turn; a look at the file made after this serves to tell whether the
     // worker's digest still stands for it (lookedAfterHashing).
-    bool hashedAheadAlready(const QString& path);
-    void lookedAfterHashing(const QString& path, const FileStamp& stamp);
+    bool hashedAheadAlready(const std::string& native);
+    void lookedAfterHashing(const std::string& native, const FileStamp& stamp);
     // Ends hashing ahead: what was announced and not taken is given up.
     void forgetHashedAhead();
     // A creation announces the files its counting pass listed, across
@@ -353,8 +355,10 @@ private:
     // stays for them, unless the walk stops here.
     void endOfListAhead();
     // The file entry `index` of aCSEntries names, from one look-up when
-    // it is there under its exact name.
-    ListedFile resolveListedPath(const QString& MyFolder, int index);
+    // it is there under its exact name, `exact` (in native form
+    // `exactNative`): the entry's folder and name joined.
+    ListedFile resolveListedPath(const QString& MyFolder, int index, const QString& exact,
+                                 const std::string& exactNative);
     // Whether an entry other than `index` names the file exactly, or an
     // entry of this run took it up already: then it cannot stand in for
     // entry `index` under another letter case.

@@ -82,18 +82,18 @@ DigestPool* CheckEngine::digestPool()
     return m_pool.get();
 }
 
-bool CheckEngine::hashedAheadAlready(const QString& path)
+bool CheckEngine::hashedAheadAlready(const std::string& native)
 {
     m_lookAfterHashing.reset();
     if (!m_hashAhead)
         return false;
-    const DigestPool::Turn* turn = m_pool->begin(nativePath(path));
+    const DigestPool::Turn* turn = m_pool->begin(native);
     return turn && m_pool->finished(turn);
 }
 
-void CheckEngine::lookedAfterHashing(const QString& path, const FileStamp& stamp)
+void CheckEngine::lookedAfterHashing(const std::string& native, const FileStamp& stamp)
 {
-    m_lookAfterHashing.emplace(nativePath(path), stamp);
+    m_lookAfterHashing.emplace(native, stamp);
 }
 
 void CheckEngine::forgetHashedAhead()

@@ -30,6 +30,15 @@ QString withSlash(const QString& folder)
     return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+// The path entry names: withSlash(sDirname) + sFilename, made in one piece,
+// as it is made for every entry twice.
+QString entryPath(const tCSEntry& entry)
+{
+    if (entry.sDirname.isEmpty() || entry.sDirname.endsWith(u'/'))
+        return entry.sDirname % entry.sFilename;
+    return entry.sDirname % u'/' % entry.sFilename;
+}
+
 bool pathExists(const QString& path)
 {
     struct stat st {};
@@ -79,13 +88,14 @@ QString fileNameOf(const QString& path)
 
 }  // namespace
 
-CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, int index)
+CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, int index, const QString& exact,
+                                                       const std::string& exactNative)
 {
     const tCSEntry& entry = aCSEntries[static_cast<std::size_t>(index)];
     ListedFile file;
-    const auto look = [&file, this](const QString& path) {
+    const auto look = [&file, this](const QString& path, const std::string& native) {
         struct stat st {};
-        const bool there = ::stat(nativePath(path).c_str(), &st) == 0;
+        const bool there = ::stat(native.c_str(), &st) == 0;
         file.path = path;
         file.exists = there && !S_ISDIR(st.st_mode);
         file.size = file.exists ? sizeFromStat(path, st) : 0;
@@ -93,8 +103,7 @@ CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, 
         file.stamp = there ? FileStamp::of(st) : FileStamp();
         return there;
     };
-    const QString exact = withSlash(entry.sDirname) + entry.sFilename;
-    if (look(exact) || !entry.sDirname.startsWith(MyFolder))
+    if (look(exact, exactNative) || !entry.sDirname.startsWith(MyFolder))
         return file;
     const ListedFile notFound = file;
     // Names in checksum files made on systems that ignore letter case may
@@ -120,7 +129,7 @@ CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, 
         }
         resolved = next;
     }
-    look(resolved);
+    look(resolved, nativePath(resolved));
     if (file.exists && claimedByOtherEntry(file.key, index))
         return notFound;
     return file;
@@ -193,9 +202,13 @@ void CheckEngine::announceUpcoming(int current, int count, int& next, const std:
 
 QString CheckEngine::computeDigest(const QString& path, qint64 size, bool& ok)
 {
+    return computeDigest(nativePath(path), size, ok);
+}
+
+QString CheckEngine::computeDigest(const std::string& native, qint64 size, bool& ok)
+{
     ScopedHashRunControl control(*this);
     const ScopedReadAhead readAheadScope(m_readAhead.get());
-    const std::string native = nativePath(path);
     // The routines ask for the size of the file in work again and again for
     // their progress; one look-up per file serves them all.
     m_hashedFile = native;
@@ -405,17 +418,19 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                 announceFollowingLists();
         }
 
-        const QString listedPath = withSlash(listed.sDirname) + listed.sFilename;
+        // The path and its native form are made once, for every use below.
+        const QString listedPath = entryPath(listed);
+        const std::string listedNative = nativePath(listedPath);
         if (m_beforeTurn)
             m_beforeTurn(listedPath);
         // A worker's digest is checked against the run's own look at the
         // file when the worker was done before it.
-        const bool hashedAhead = hashedAheadAlready(listedPath);
+        const bool hashedAhead = hashedAheadAlready(listedNative);
         // FileExists of the original platform: something that is not a
         // folder, links followed.
-        const ListedFile found = resolveListedPath(MyFolder, i);
+        const ListedFile found = resolveListedPath(MyFolder, i, listedPath, listedNative);
         if (hashedAhead && found.exists && found.path == listedPath)
-            lookedAfterHashing(listedPath, found.stamp);
+            lookedAfterHashing(listedNative, found.stamp);
         const QString& path = found.path;
         const bool exists = found.exists;
         const qint64 size = found.size;
@@ -487,7 +502,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             } else {
                 checkingRow();
                 digestAsked = true;
-                digest = computeDigest(path, fileSize(), ok);
+                digest = found.path == listedPath ? computeDigest(listedNative, fileSize(), ok)
+                                                  : computeDigest(path, fileSize(), ok);
                 if (bAbort) {
                     memoAppend(enginetexts::text("sLogAborting"), eliWarning, path);
                     aborted = true;

@@ -3,6 +3,12 @@
 #include "platformtexts.h"
 #include "texttable.h"
 
+#include <QByteArray>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 namespace enginetexts {
 
 namespace {
@@ -294,11 +300,73 @@ TextTable& table()
     return texts;
 }
 
+// Counts the changes of the tables; a cached text from before a change is
+// not used, so a language switch shows at once on every thread.
+std::atomic<std::uint64_t> changes{0};
+
+// The texts a thread asked for last, by the address of their name. A check
+// asks for the same few texts for every file, and a table look-up each time
+// (a QString made of the name, hashed and compared) cost more than writing
+// the row. The name itself is compared too, so a name in a buffer that is
+// reused for another name is never taken for the one before.
+struct CachedText {
+    const char* address = nullptr;
+    std::uint64_t change = 0;
+    QByteArray name;
+    QString text;
+};
+
+// 16 sets of 4: a name may share its set with three others and still stay.
+constexpr std::size_t kWays = 4;
+constexpr std::size_t kSets = 16;
+
+struct TextCache {
+    std::array<CachedText, kWays * kSets> entries;
+    std::array<std::uint8_t, kSets> nextVictim{};
+};
+
+TextCache& textCache()
+{
+    thread_local TextCache cache;
+    return cache;
+}
+
+std::size_t setOf(const char* name)
+{
+    // Fibonacci hashing: the top bits of the product depend on every bit
+    // of the address.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 60) % kSets;
+}
+
 }  // namespace
 
 QString text(const char* name)
 {
-    return text(QString::fromLatin1(name));
+    const std::uint64_t change = changes.load(std::memory_order_acquire);
+    TextCache& cache = textCache();
+    const std::size_t set = setOf(name);
+    CachedText* const ways = cache.entries.data() + set * kWays;
+    for (std::size_t way = 0; way < kWays; ++way) {
+        CachedText& slot = ways[way];
+        if (slot.address == name && slot.change == change && slot.name == name)
+            return slot.text;
+    }
+    QString found = text(QString::fromLatin1(name));
+    // A name already kept, but from before a change, is refreshed in place.
+    std::size_t way = 0;
+    while (way < kWays && ways[way].address != name)
+        ++way;
+    if (way == kWays) {
+        way = cache.nextVictim[set];
+        cache.nextVictim[set] = static_cast<std::uint8_t>((way + 1) % kWays);
+    }
+    CachedText& slot = ways[way];
+    slot.address = name;
+    slot.change = change;
+    slot.name = QByteArray(name);
+    slot.text = found;
+    return found;
 }
 
 QString text(const QString& name)
@@ -310,7 +378,9 @@ QString text(const QString& name)
 
 bool set(const QString& name, const QString& value)
 {
-    return table().set(name, value) || platformtexts::set(name, value);
+    const bool known = table().set(name, value) || platformtexts::set(name, value);
+    changes.fetch_add(1, std::memory_order_release);
+    return known;
 }
 
 std::optional<QString> english(const QString& name)
@@ -329,6 +399,7 @@ void reset()
 {
     table().reset();
     platformtexts::reset();
+    changes.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace enginetexts

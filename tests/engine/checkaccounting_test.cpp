@@ -59,7 +59,9 @@ void PrintTo(const SizeCase& c, std::ostream* os)
 }
 
 const SizeCase kSizeCases[] = {
+    {"Negative", -5, "-5 byte(s)", "-5 kbyte(s)"},
     {"Zero", 0, "0 byte(s)", "0 kbyte(s)"},
+    {"OneDigit", 7, "7 byte(s)", "7 kbyte(s)"},
     {"BelowOneK", 1023, "1023 byte(s)", "1023 kbyte(s)"},
     {"OneK", 1024, "1.00 kByte(s)", "1.00 MByte(s)"},
     {"OneAndAHalfK", 1536, "1.50 kByte(s)", "1.50 MByte(s)"},
