@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class FormatSettings;
@@ -113,32 +115,34 @@ public:
 
     int entryCount() const { return static_cast<int>(m_entries.size()); }
 
-    // Sorts, adds the header, assembles and saves the file through a
-    // temporary file in the target's folder and a rename, so that a failed
-    // save leaves the old file whole. Nothing is written when no entry was
-    // added or bAbort is set. The entries are released afterwards.
+    // Sorts, adds the header, and saves the file through a temporary file
+    // in the target's folder and a rename, so that a failed save leaves the
+    // old file whole. Nothing is written when no entry was added or bAbort
+    // is set. The entries are released afterwards.
     ChecksumSaveOutcome save(bool bAbort);
 
-    // The lines of the last assembled text, before the lower-case option:
-    // what the checksum file's result entry keeps.
+    // The lines of the last saved file, before the lower-case option: what
+    // the checksum file's result entry keeps.
     const QStringList& ChecksumContent() const { return m_checksumContent; }
 
 private:
-    struct Entry {
-        QString name;
-        QString digest;  // in the type's case
-    };
-    struct CommentLine {
-        QString lead;  // comment character, size, time and date
-        QString name;
+    // A finished line in m_lines or m_commentLines, without its line end.
+    // The part that the lower-case option changes (the digest, a comment's
+    // lead) is the first `changeable` bytes of the line, or for SFV its
+    // last ones.
+    struct Line {
+        std::size_t start = 0;
+        std::uint32_t size = 0;
+        std::uint32_t changeable : 31 = 0;
+        std::uint32_t plainAscii : 1 = 0;
     };
 
     QString relativeToBase(const QString& path) const;
     void updateBasePrefix();
     QStringList headerLines() const;
-    QString lineText(const Entry& entry) const;
-    QString fileText(bool lowerCase) const;
     void sortEntries();
+    void releaseEntries();
+    bool writeText(const QStringList& header, QString& errorText) const;
 
     FormatSettings& m_formats;
     eChecksumType m_type = ecsSFV;
@@ -149,9 +153,13 @@ private:
     QString m_commonRoot;
     QString m_basePrefix;  // the common root, or else the creation root, as folderText gives it
     QString m_currentFileName;
-    std::vector<Entry> m_entries;
-    std::vector<CommentLine> m_comments;
-    QStringList m_header;  // filled at save time
+    // The entries and comment lines as they are written, in UTF-8: one
+    // buffer each rather than texts per field, which a list of a few
+    // hundred thousand files would spend several times its size on.
+    std::string m_lines;
+    std::vector<Line> m_entries;
+    std::string m_commentLines;
+    std::vector<Line> m_comments;
     QStringList m_checksumContent;
     QDateTime m_lastCommentTime;
     bool m_pathAdjusted = false;

@@ -16,6 +16,17 @@ class FormatSettings;
 class ResultRowWriter;
 class RunHost;
 
+// The log texts written for every file, looked up once per checksum file
+// rather than once per line.
+struct CreationTexts {
+    QString counting;     // sCountingRelevantFilesFirstAlreadyFoundFile
+    QString adding;       // sLogAddingFile
+    QString added;        // sAddedWithChecksum
+    QString calculatedIn; // sCalculatedIn
+    QString errorAdding;  // sErrorAddingTheFollowingFile
+    QString zeroByte;     // sLogSkippingZeroByteFile
+};
+
 // What a creation request keeps while it runs: the writer of the checksum
 // file in work, the naming step with its request-wide answers, and the
 // bookkeeping of the walk and of the request.
@@ -44,6 +55,8 @@ struct CreationRun {
     // Warnings met by the counting pass (text, path), logged once the count
     // stands; the counting line rewrites the last row until then.
     std::vector<std::pair<QString, QString>> pendingWarnings;
+
+    CreationTexts texts;
 
     int savedChecksumFiles = 0;  // checksum files of the request really saved
     int savedFiles = 0;          // the entries of those files
