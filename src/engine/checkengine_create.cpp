@@ -18,9 +18,14 @@
 
 #include <QDateTime>
 
+#include <filestamp.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -77,6 +82,30 @@ bool walkOrder(const FolderEntry& a, const FolderEntry& b)
     const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a.name < b.name;
 }
+
+// Holds the folder whose files the adding pass takes open for that time, in
+// fd (the caller's fd is kept and put back).
+class AddingFolder {
+public:
+    AddingFolder(int& fd, const QString& folder)
+        : m_fd(fd)
+        , m_outer(fd)
+    {
+        fd = ::open(nativePath(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    AddingFolder(const AddingFolder&) = delete;
+    AddingFolder& operator=(const AddingFolder&) = delete;
+    ~AddingFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = m_outer;
+    }
+
+private:
+    int& m_fd;
+    int m_outer;
+};
 
 QString noRegularFileText(const QString& path)
 {
@@ -390,6 +419,9 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     std::vector<FolderEntry>& entries = *listing;
     std::sort(entries.begin(), entries.end(), walkOrder);
 
+    std::optional<AddingFolder> addingFolder;
+    if (!bCounting && m_hashAhead)
+        addingFolder.emplace(run.addingFolderFd, D);
     const tCHType& type = aCHTypes[run.type];
     // A folder entry of the skip list leaves out every file of the folder.
     const bool folderSkipped = SkipListExcludes(type, QString(), D);
@@ -451,6 +483,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     // would only hold the queue.
     if (!bCounting && m_readAhead)
         m_readAhead->clear();
+    addingFolder.reset();
 
     for (const FolderEntry& entry : entries) {
         if (!entry.isFolder)
@@ -530,6 +563,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
             announcePlannedFiles();
         if (m_beforeTurn)
             m_beforeTurn(FileName);
+        lookAfterWorker(FileName);
         digest = computeDigest(FileName, size, ok);
     } else {
         SetLastError(refusal);
@@ -571,6 +605,19 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     }
     KBChecksumFile += size / 1024;
     return true;
+}
+
+void CheckEngine::lookAfterWorker(const QString& FileName)
+{
+    // The one look at a file a worker has hashed that tells whether its
+    // digest still stands; made here from the folder held open, it spares
+    // the hashing a look of its own down the whole path.
+    const int folderFd = m_creation->addingFolderFd;
+    if (folderFd < 0 || !hashedAheadAlready(FileName))
+        return;
+    struct stat st {};
+    if (::fstatat(folderFd, nativePath(fileNameOf(FileName)).c_str(), &st, 0) == 0)
+        lookedAfterHashing(FileName, FileStamp::of(st));
 }
 
 void CheckEngine::saveChecksumFile()

@@ -466,22 +466,23 @@ QString ChecksumWriter::addEntry(const QString& FileName, const QString& digest)
         return QString();
     const QString written = digestAsWritten(m_type, digest);
     const QString& separation = aCHTypes[m_type].sSeparation;
-    Line line;
-    line.start = m_lines.size();
+    m_scratch.clear();
+    std::uint32_t changeable = 0;
     if (m_type == ecsSFV) {
-        appendUtf8(m_lines, name);
-        appendUtf8(m_lines, separation);
-        const std::size_t digestStart = m_lines.size();
-        appendUtf8(m_lines, written);
-        line.changeable = static_cast<std::uint32_t>(m_lines.size() - digestStart);
+        appendUtf8(m_scratch, name);
+        appendUtf8(m_scratch, separation);
+        const std::size_t digestStart = m_scratch.size();
+        appendUtf8(m_scratch, written);
+        changeable = static_cast<std::uint32_t>(m_scratch.size() - digestStart);
     } else {
-        appendUtf8(m_lines, written);
-        line.changeable = static_cast<std::uint32_t>(m_lines.size() - line.start);
-        appendUtf8(m_lines, separation);
-        appendUtf8(m_lines, name);
+        appendUtf8(m_scratch, written);
+        changeable = static_cast<std::uint32_t>(m_scratch.size());
+        appendUtf8(m_scratch, separation);
+        appendUtf8(m_scratch, name);
     }
-    line.size = static_cast<std::uint32_t>(m_lines.size() - line.start);
-    line.plainAscii = EntryOrder::isPlainAscii(std::string_view(m_lines).substr(line.start, line.size));
+    Line line = m_lines.add(m_scratch);
+    line.changeable = changeable;
+    line.plainAscii = EntryOrder::isPlainAscii(m_scratch);
     m_entries.push_back(line);
     if (name != m_currentFileName || name.startsWith(u"../"))
         m_pathAdjusted = true;
@@ -498,12 +499,12 @@ QString ChecksumWriter::addEntry(const QString& FileName, const QString& digest)
         const QString lead = aCHTypes[m_type].CommentChar + sizeField + QStringLiteral("  ")
             + m_formats.formatTime(m_lastCommentTime.time()) + u' ' + m_formats.formatDate(m_lastCommentTime.date())
             + u' ';
-        Line comment;
-        comment.start = m_commentLines.size();
-        appendUtf8(m_commentLines, lead);
-        comment.changeable = static_cast<std::uint32_t>(m_commentLines.size() - comment.start);
-        appendUtf8(m_commentLines, m_currentFileName);
-        comment.size = static_cast<std::uint32_t>(m_commentLines.size() - comment.start);
+        m_scratch.clear();
+        appendUtf8(m_scratch, lead);
+        const auto leadBytes = static_cast<std::uint32_t>(m_scratch.size());
+        appendUtf8(m_scratch, m_currentFileName);
+        Line comment = m_commentLines.add(m_scratch);
+        comment.changeable = leadBytes;
         m_comments.push_back(comment);
     }
     return written;
@@ -520,20 +521,21 @@ void ChecksumWriter::noteAnsiRoundTrip(const QString& FileName, const QString& n
 void ChecksumWriter::sortEntries()
 {
     const EntryOrder order(m_formats.locale());
-    const std::string_view lines(m_lines);
+    const LineBlocks& lines = m_lines;
     // Two names that differ only in letter case are two files here; the
     // exact comparison orders them so that every run writes the same text.
-    std::stable_sort(m_entries.begin(), m_entries.end(), [&order, lines](const Line& a, const Line& b) {
-        return order.less(lines.substr(a.start, a.size), a.plainAscii, lines.substr(b.start, b.size), b.plainAscii);
+    std::stable_sort(m_entries.begin(), m_entries.end(), [&order, &lines](const Line& a, const Line& b) {
+        return order.less(lines.text(a), a.plainAscii, lines.text(b), b.plainAscii);
     });
 }
 
 void ChecksumWriter::releaseEntries()
 {
-    std::string().swap(m_lines);
+    m_lines.clear();
     std::vector<Line>().swap(m_entries);
-    std::string().swap(m_commentLines);
+    m_commentLines.clear();
     std::vector<Line>().swap(m_comments);
+    std::string().swap(m_scratch);
 }
 
 QStringList ChecksumWriter::headerLines() const
@@ -588,13 +590,13 @@ bool ChecksumWriter::writeText(const QStringList& header, QString& errorText) co
             return false;
     }
     for (const Line& comment : m_comments) {
-        if (!addLine(std::string_view(m_commentLines).substr(comment.start, comment.size), 0, comment.changeable))
+        if (!addLine(m_commentLines.text(comment), 0, comment.changeable))
             return false;
     }
     for (const Line& entry : m_entries) {
         const std::size_t from = sfv ? entry.size - entry.changeable : 0;
         const std::size_t to = sfv ? entry.size : entry.changeable;
-        if (!addLine(std::string_view(m_lines).substr(entry.start, entry.size), from, to))
+        if (!addLine(m_lines.text(entry), from, to))
             return false;
     }
     return flush(true) && file.commit(errorText);
@@ -619,13 +621,21 @@ ChecksumSaveOutcome ChecksumWriter::save(bool bAbort)
 
     m_checksumContent = header;
     m_checksumContent.reserve(header.size() + static_cast<qsizetype>(m_comments.size() + m_entries.size()));
-    const auto text = [](const std::string& lines, const Line& line) {
-        return QString::fromUtf8(lines.data() + line.start, static_cast<qsizetype>(line.size));
+    const auto text = [](const LineBlocks& lines, const Line& line) {
+        const std::string_view bytes = lines.text(line);
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     };
     for (const Line& comment : m_comments)
         m_checksumContent.append(text(m_commentLines, comment));
-    for (const Line& entry : m_entries)
+    m_commentLines.clear();
+    // Lines in the order they were added lie in the blocks in that order:
+    // each block is given back once its lines are texts.
+    const bool inAddingOrder = m_type != ecsSFV;
+    for (const Line& entry : m_entries) {
+        if (inAddingOrder)
+            m_lines.releaseBefore(entry.block);
         m_checksumContent.append(text(m_lines, entry));
+    }
     releaseEntries();
     return outcome;
 }

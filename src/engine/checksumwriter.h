@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checksumtypes.h"
+#include "lineblocks.h"
 
 #include <QDateTime>
 #include <QString>
@@ -126,16 +127,7 @@ public:
     const QStringList& ChecksumContent() const { return m_checksumContent; }
 
 private:
-    // A finished line in m_lines or m_commentLines, without its line end.
-    // The part that the lower-case option changes (the digest, a comment's
-    // lead) is the first `changeable` bytes of the line, or for SFV its
-    // last ones.
-    struct Line {
-        std::size_t start = 0;
-        std::uint32_t size = 0;
-        std::uint32_t changeable : 31 = 0;
-        std::uint32_t plainAscii : 1 = 0;
-    };
+    using Line = LineBlocks::Line;
 
     QString relativeToBase(const QString& path) const;
     void updateBasePrefix();
@@ -153,13 +145,16 @@ private:
     QString m_commonRoot;
     QString m_basePrefix;  // the common root, or else the creation root, as folderText gives it
     QString m_currentFileName;
-    // The entries and comment lines as they are written, in UTF-8: one
-    // buffer each rather than texts per field, which a list of a few
-    // hundred thousand files would spend several times its size on.
-    std::string m_lines;
+    // The entries and comment lines as they are written, in UTF-8, rather
+    // than texts per field, which a list of a few hundred thousand files
+    // would spend several times its size on. The part the lower-case option
+    // changes (the digest, a comment's lead) is the first `changeable` bytes
+    // of a line, or for SFV its last ones.
+    LineBlocks m_lines;
     std::vector<Line> m_entries;
-    std::string m_commentLines;
+    LineBlocks m_commentLines;
     std::vector<Line> m_comments;
+    std::string m_scratch;  // the line being built
     QStringList m_checksumContent;
     QDateTime m_lastCommentTime;
     bool m_pathAdjusted = false;
