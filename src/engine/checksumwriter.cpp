@@ -368,6 +368,8 @@ void ChecksumWriter::startChecksumFile(eChecksumType type, const QString& target
     m_targetFolder = folderText(targetFolder);
     releaseEntries();
     m_checksumContent.clear();
+    m_currentPath.clear();
+    m_entryNamePath.clear();
     m_currentFileName.clear();
     m_lastCommentTime = dateScaleStart();
     m_pathAdjusted = false;
@@ -411,6 +413,7 @@ void ChecksumWriter::setStartDir(const QString& sStartDir)
 {
     m_startDir = withoutLongPathPrefix(sStartDir);
     updateBasePrefix();
+    m_currentPath.clear();
 }
 
 void ChecksumWriter::updateBasePrefix()
@@ -432,8 +435,22 @@ QString ChecksumWriter::relativeToBase(const QString& path) const
 
 const QString& ChecksumWriter::setCurrentFile(const QString& FileName)
 {
-    m_currentFileName = relativeToBase(FileName);
+    // The run names the file, asks whether it may be added and adds it:
+    // its names are worked out once.
+    if (m_currentPath.isEmpty() || FileName != m_currentPath) {
+        m_currentFileName = relativeToBase(FileName);
+        m_currentPath = FileName;
+    }
     return m_currentFileName;
+}
+
+const QString& ChecksumWriter::cachedEntryName(const QString& FileName) const
+{
+    if (m_entryNamePath.isEmpty() || FileName != m_entryNamePath) {
+        m_entryName = entryName(FileName);
+        m_entryNamePath = FileName;
+    }
+    return m_entryName;
 }
 
 QString ChecksumWriter::entryName(const QString& FileName) const
@@ -445,7 +462,7 @@ QString ChecksumWriter::entryName(const QString& FileName) const
 
 QString ChecksumWriter::refusalReason(const QString& FileName) const
 {
-    const QString refusal = entryNameRefusal(m_type, entryName(FileName));
+    const QString refusal = entryNameRefusal(m_type, cachedEntryName(FileName));
     if (!refusal.isEmpty() || !m_options.cbAddComments)
         return refusal;
     const QString current = relativeToBase(FileName);
@@ -459,7 +476,7 @@ QString ChecksumWriter::refusalReason(const QString& FileName) const
 QString ChecksumWriter::addEntry(const QString& FileName, const QString& digest)
 {
     setCurrentFile(FileName);
-    const QString name = entryName(FileName);
+    const QString& name = cachedEntryName(FileName);
     if (!entryNameRefusal(m_type, name).isEmpty())
         return QString();
     if (m_options.cbAddComments && (holdsLineBreak(m_currentFileName) || !isValidUnicode(m_currentFileName)))

@@ -130,6 +130,7 @@ private:
     using Line = LineBlocks::Line;
 
     QString relativeToBase(const QString& path) const;
+    const QString& cachedEntryName(const QString& FileName) const;
     void updateBasePrefix();
     QStringList headerLines() const;
     void sortEntries();
@@ -145,6 +146,9 @@ private:
     QString m_commonRoot;
     QString m_basePrefix;  // the common root, or else the creation root, as folderText gives it
     QString m_currentFileName;
+    QString m_currentPath;  // the file CurrentFileName names
+    mutable QString m_entryNamePath;  // the file m_entryName names
+    mutable QString m_entryName;
     // The entries and comment lines as they are written, in UTF-8, rather
     // than texts per field, which a list of a few hundred thousand files
     // would spend several times its size on. The part the lower-case option
