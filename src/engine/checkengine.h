@@ -408,7 +408,8 @@ private:
     void collectFolder(const QString& D, bool bCounting);
     // size: the file's size as the walk found it.
     bool AddFileToChecksumList(const QString& FileName, eChecksumType type, qint64 size);
-    void countForChecksum(const QString& FileName);
+    void lookAfterWorker(const QString& FileName);
+    void countForChecksum(const QString& folder, const QString& name);
     void addAndAccount(const QString& FileName, qint64 size, bool singleItem);
     void creationWarning(bool bCounting, const QString& text, const QString& path);
     void logPendingCreationWarnings();

@@ -18,9 +18,14 @@
 
 #include <QDateTime>
 
+#include <filestamp.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -77,6 +82,30 @@ bool walkOrder(const FolderEntry& a, const FolderEntry& b)
     const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a.name < b.name;
 }
+
+// Holds the folder whose files the adding pass takes open for that time, in
+// fd (the caller's fd is kept and put back).
+class AddingFolder {
+public:
+    AddingFolder(int& fd, const QString& folder)
+        : m_fd(fd)
+        , m_outer(fd)
+    {
+        fd = ::open(nativePath(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    AddingFolder(const AddingFolder&) = delete;
+    AddingFolder& operator=(const AddingFolder&) = delete;
+    ~AddingFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = m_outer;
+    }
+
+private:
+    int& m_fd;
+    int m_outer;
+};
 
 QString noRegularFileText(const QString& path)
 {
@@ -208,6 +237,12 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
     run.type = ecsT;
     run.targetName = fileNameOf(LastCheckedFile);
     run.pendingWarnings.clear();
+    run.texts = CreationTexts{enginetexts::text("sCountingRelevantFilesFirstAlreadyFoundFile"),
+                              enginetexts::text("sLogAddingFile"),
+                              enginetexts::text("sAddedWithChecksum"),
+                              enginetexts::text("sCalculatedIn"),
+                              enginetexts::text("sErrorAddingTheFollowingFile"),
+                              enginetexts::text("sLogSkippingZeroByteFile")};
     creationEntry() = tFREntry{};
     creationEntry().eType = ecsT;
     aCSEntries.clear();
@@ -268,6 +303,9 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
             CollectFilesForChecksum(item, false);
         }
         forgetHashedAhead();
+        // The walk's file list has served; the save below needs room for
+        // the list it writes.
+        std::vector<tCSEntry>().swap(aCSEntries);
 
         if (creationEntry().iGesamt > 0 && !bAbort) {
             const qint64 elapsed = std::max<qint64>(tick() - ChecksumFileStartTick, 0);
@@ -324,7 +362,7 @@ void CheckEngine::CollectFilesForChecksum(const QString& item, bool bCounting)
     case ItemKind::RegularFile:
         // A file given as an item goes in whatever the selection rules say.
         if (bCounting) {
-            countForChecksum(item);
+            countForChecksum(folderPart(item), fileNameOf(item));
         } else {
             m_creation->writer.setStartDir(folderPart(item));
             addAndAccount(item, size, true);
@@ -381,7 +419,12 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     std::vector<FolderEntry>& entries = *listing;
     std::sort(entries.begin(), entries.end(), walkOrder);
 
+    std::optional<AddingFolder> addingFolder;
+    if (!bCounting && m_hashAhead)
+        addingFolder.emplace(run.addingFolderFd, D);
     const tCHType& type = aCHTypes[run.type];
+    // A folder entry of the skip list leaves out every file of the folder.
+    const bool folderSkipped = SkipListExcludes(type, QString(), D);
     const int fileCount = static_cast<int>(entries.size());
     int nextAnnounced = 0;
     for (const FolderEntry& entry : entries) {
@@ -415,16 +458,16 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
                                 F);
             continue;
         }
-        if (SkipListExcludes(type, entry.name, D))
+        if (folderSkipped || (type.bEnableSkipList && skipListHoldsExtension(type.slSkiplist, entry.name)))
             continue;
         if (entry.name.compare(run.targetName, Qt::CaseInsensitive) == 0)
             continue;
         if (bCounting) {
-            countForChecksum(F);
+            countForChecksum(D, entry.name);
             ProcessMessages();
         } else {
             if (m_options.cbDontAdd0ByteFiles && entry.size == 0) {
-                memo(enginetexts::text("sLogSkippingZeroByteFile").arg(entry.name), QString(), eliWarning);
+                memo(run.texts.zeroByte.arg(entry.name), QString(), eliWarning);
                 continue;
             }
             const tFREntry& e = creationEntry();
@@ -440,6 +483,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     // would only hold the queue.
     if (!bCounting && m_readAhead)
         m_readAhead->clear();
+    addingFolder.reset();
 
     for (const FolderEntry& entry : entries) {
         if (!entry.isFolder)
@@ -455,7 +499,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     }
 }
 
-void CheckEngine::countForChecksum(const QString& FileName)
+void CheckEngine::countForChecksum(const QString& folder, const QString& name)
 {
     CreationRun& run = *m_creation;
     tFREntry& e = creationEntry();
@@ -465,9 +509,9 @@ void CheckEngine::countForChecksum(const QString& FileName)
     e.sSFVFilename = LastCheckedFile;
     ++e.iFiles;
     if (e.iFiles <= 10 || e.iFiles % 10 == 0)
-        memoReplace(enginetexts::text("sCountingRelevantFilesFirstAlreadyFoundFile").arg(e.iFiles),
-                    QString(), eliInfo);
-    aCSEntries.push_back(tCSEntry{fileNameOf(FileName), folderPart(FileName), QString()});
+        memoReplace(run.texts.counting.arg(e.iFiles), QString(), eliInfo);
+    // The folder's text is shared by all its files.
+    aCSEntries.push_back(tCSEntry{name, folder, QString()});
 }
 
 void CheckEngine::addAndAccount(const QString& FileName, qint64 size, bool singleItem)
@@ -506,7 +550,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     KBTotal += size / 1024;
 
     ProcessMessages();
-    memo(enginetexts::text("sLogAddingFile").arg(name), FileName, eliFileExists);
+    memo(run.texts.adding.arg(name), FileName, eliFileExists);
 
     bool ok = false;
     QString digest;
@@ -519,6 +563,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
             announcePlannedFiles();
         if (m_beforeTurn)
             m_beforeTurn(FileName);
+        lookAfterWorker(FileName);
         digest = computeDigest(FileName, size, ok);
     } else {
         SetLastError(refusal);
@@ -535,7 +580,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
         ok = !written.isEmpty();
     }
     if (!ok) {
-        QString text = enginetexts::text("sErrorAddingTheFollowingFile").arg(name);
+        QString text = run.texts.errorAdding.arg(name);
         if (!fLastError.isEmpty())
             text += QStringLiteral(" (") + fLastError + u')';
         memoReplace(text, FileName, eliFileBad);
@@ -547,11 +592,8 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     }
 
     tFREntry& e = creationEntry();
-    memoReplace(enginetexts::text("sAddedWithChecksum")
-                        .arg(e.iOKFiles + 1)
-                        .arg(e.iFiles)
-                        .arg(name, written, sizeText(size, m_formats))
-                    + enginetexts::text("sCalculatedIn") + fctFormatTime(elapsed, 0)
+    memoReplace(run.texts.added.arg(e.iOKFiles + 1).arg(e.iFiles).arg(name, written, sizeText(size, m_formats))
+                    + run.texts.calculatedIn + fctFormatTime(elapsed, 0)
                     + speedSuffix(size / 1024, elapsed),
                 FileName, eliFileOK, written, written);
     e.iBytesGood += size;
@@ -563,6 +605,19 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     }
     KBChecksumFile += size / 1024;
     return true;
+}
+
+void CheckEngine::lookAfterWorker(const QString& FileName)
+{
+    // The one look at a file a worker has hashed that tells whether its
+    // digest still stands; made here from the folder held open, it spares
+    // the hashing a look of its own down the whole path.
+    const int folderFd = m_creation->addingFolderFd;
+    if (folderFd < 0 || !hashedAheadAlready(FileName))
+        return;
+    struct stat st {};
+    if (::fstatat(folderFd, nativePath(fileNameOf(FileName)).c_str(), &st, 0) == 0)
+        lookedAfterHashing(FileName, FileStamp::of(st));
 }
 
 void CheckEngine::saveChecksumFile()

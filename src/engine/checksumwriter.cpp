@@ -2,19 +2,20 @@
 
 #include "checksumfileio.h"
 #include "enginetexts.h"
+#include "entryorder.h"
 
 #include "formatsettings.h"
 #include "nativepath.h"
 
 #include <runcontrol.h>
 
-#include <QCollator>
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,79 +161,138 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-// Writes data as the file at path: into a temporary file beside it, then one
-// rename into place, so that path holds either its old content or all of
-// data. An existing regular file keeps its permission bits; a symbolic link
-// is replaced by the file, never written through.
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString& errorText)
-{
-    const std::string target = nativePath(path);
-    mode_t mode = newFileMode();
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode)) {
-            mode = st.st_mode & 07777;
-        } else if (!S_ISLNK(st.st_mode)) {
-            errorText = enginetexts::text("sNotARegularFile");
+// Writes the file at path: into a temporary file beside it, then one rename
+// into place, so that path holds either its old content or all of the new.
+// An existing regular file keeps its permission bits; a symbolic link is
+// replaced by the file, never written through. Given up (the temporary file
+// removed) unless committed.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_temporary.c_str());
+        }
+    }
+
+    bool open(const QString& path, QString& errorText)
+    {
+        m_target = nativePath(path);
+        m_mode = newFileMode();
+        struct stat st {};
+        if (::lstat(m_target.c_str(), &st) == 0) {
+            if (S_ISREG(st.st_mode)) {
+                m_mode = st.st_mode & 07777;
+            } else if (!S_ISLNK(st.st_mode)) {
+                errorText = enginetexts::text("sNotARegularFile");
+                return false;
+            }
+        } else if (errno != ENOENT) {
+            errorText = systemMessage(errno);
             return false;
         }
-    } else if (errno != ENOENT) {
-        errorText = systemMessage(errno);
+        const std::size_t slash = m_target.rfind('/');
+        m_temporary = (slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1))
+                      + createTemporaryPrefix + "XXXXXX";
+        m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            errorText = systemMessage(errno);
+            return false;
+        }
+        return true;
+    }
+
+    bool write(std::string_view data, QString& errorText)
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t put = ::write(m_fd, data.data() + done, data.size() - done);
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return discard(errno, errorText);
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+
+    bool commit(QString& errorText)
+    {
+        if (::fchmod(m_fd, m_mode) != 0 || ::fsync(m_fd) != 0)
+            return discard(errno, errorText);
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0) {
+            const int error = errno;
+            ::unlink(m_temporary.c_str());
+            errorText = systemMessage(error);
+            return false;
+        }
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(m_temporary.c_str());
+            errorText = systemMessage(error);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool discard(int error, QString& errorText)
+    {
+        ::close(std::exchange(m_fd, -1));
+        ::unlink(m_temporary.c_str());
+        errorText = systemMessage(error);
         return false;
     }
 
-    const std::size_t slash = target.rfind('/');
-    std::string temporary =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + createTemporaryPrefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        errorText = systemMessage(errno);
-        return false;
-    }
-    auto discard = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        errorText = systemMessage(error);
-        return false;
-    };
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t put = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return discard(errno);
-        }
-        done += put;
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        return discard(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errorText = systemMessage(error);
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errorText = systemMessage(error);
-        return false;
-    }
-    return true;
+    std::string m_target;
+    std::string m_temporary;
+    mode_t m_mode = 0;
+    int m_fd = -1;
+};
+
+// The file is written in pieces of about this size, each turned into the
+// file's encoding on its own, so that the whole text never exists twice.
+constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
+void appendUtf8(std::string& out, const QString& text)
+{
+    // Names are nearly always ASCII, which needs no encoder.
+    const qsizetype size = text.size();
+    const QChar* chars = text.constData();
+    qsizetype i = 0;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(size));
+    for (; i < size && chars[i].unicode() < 0x80; ++i)
+        out[start + static_cast<std::size_t>(i)] = static_cast<char>(chars[i].unicode());
+    if (i == size)
+        return;
+    out.resize(start + static_cast<std::size_t>(i));
+    const QByteArray rest = QStringView(chars + i, size - i).toUtf8();
+    out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
 }
 
-QByteArray encodeUtf16LE(const QString& text)
+void lowerAscii(char* begin, char* end)
 {
-    QByteArray out;
-    out.reserve(2 + text.size() * 2);
-    out.append('\xFF');
-    out.append('\xFE');
-    for (const QChar c : text) {
-        out.append(static_cast<char>(c.unicode() & 0xFF));
-        out.append(static_cast<char>(c.unicode() >> 8));
+    for (char* c = begin; c != end; ++c) {
+        if (*c >= 'A' && *c <= 'Z')
+            *c = static_cast<char>(*c + ('a' - 'A'));
     }
-    return out;
+}
+
+void appendUtf16LE(std::string& out, std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    out.reserve(out.size() + static_cast<std::size_t>(text.size()) * 2);
+    for (const QChar c : text) {
+        out.push_back(static_cast<char>(c.unicode() & 0xFF));
+        out.push_back(static_cast<char>(c.unicode() >> 8));
+    }
 }
 
 // Day 0 of the date scale that comment lines fall back to.
@@ -306,10 +366,10 @@ void ChecksumWriter::startChecksumFile(eChecksumType type, const QString& target
     if (!targetFolder.isEmpty())
         targetFolder.removeLast();
     m_targetFolder = folderText(targetFolder);
-    m_entries.clear();
-    m_comments.clear();
-    m_header.clear();
+    releaseEntries();
     m_checksumContent.clear();
+    m_currentPath.clear();
+    m_entryNamePath.clear();
     m_currentFileName.clear();
     m_lastCommentTime = dateScaleStart();
     m_pathAdjusted = false;
@@ -353,6 +413,7 @@ void ChecksumWriter::setStartDir(const QString& sStartDir)
 {
     m_startDir = withoutLongPathPrefix(sStartDir);
     updateBasePrefix();
+    m_currentPath.clear();
 }
 
 void ChecksumWriter::updateBasePrefix()
@@ -374,8 +435,22 @@ QString ChecksumWriter::relativeToBase(const QString& path) const
 
 const QString& ChecksumWriter::setCurrentFile(const QString& FileName)
 {
-    m_currentFileName = relativeToBase(FileName);
+    // The run names the file, asks whether it may be added and adds it:
+    // its names are worked out once.
+    if (m_currentPath.isEmpty() || FileName != m_currentPath) {
+        m_currentFileName = relativeToBase(FileName);
+        m_currentPath = FileName;
+    }
     return m_currentFileName;
+}
+
+const QString& ChecksumWriter::cachedEntryName(const QString& FileName) const
+{
+    if (m_entryNamePath.isEmpty() || FileName != m_entryNamePath) {
+        m_entryName = entryName(FileName);
+        m_entryNamePath = FileName;
+    }
+    return m_entryName;
 }
 
 QString ChecksumWriter::entryName(const QString& FileName) const
@@ -387,7 +462,7 @@ QString ChecksumWriter::entryName(const QString& FileName) const
 
 QString ChecksumWriter::refusalReason(const QString& FileName) const
 {
-    const QString refusal = entryNameRefusal(m_type, entryName(FileName));
+    const QString refusal = entryNameRefusal(m_type, cachedEntryName(FileName));
     if (!refusal.isEmpty() || !m_options.cbAddComments)
         return refusal;
     const QString current = relativeToBase(FileName);
@@ -401,11 +476,31 @@ QString ChecksumWriter::refusalReason(const QString& FileName) const
 QString ChecksumWriter::addEntry(const QString& FileName, const QString& digest)
 {
     setCurrentFile(FileName);
-    if (!refusalReason(FileName).isEmpty())
+    const QString& name = cachedEntryName(FileName);
+    if (!entryNameRefusal(m_type, name).isEmpty())
         return QString();
-    const QString name = entryName(FileName);
+    if (m_options.cbAddComments && (holdsLineBreak(m_currentFileName) || !isValidUnicode(m_currentFileName)))
+        return QString();
     const QString written = digestAsWritten(m_type, digest);
-    m_entries.push_back(Entry{name, written});
+    const QString& separation = aCHTypes[m_type].sSeparation;
+    m_scratch.clear();
+    std::uint32_t changeable = 0;
+    if (m_type == ecsSFV) {
+        appendUtf8(m_scratch, name);
+        appendUtf8(m_scratch, separation);
+        const std::size_t digestStart = m_scratch.size();
+        appendUtf8(m_scratch, written);
+        changeable = static_cast<std::uint32_t>(m_scratch.size() - digestStart);
+    } else {
+        appendUtf8(m_scratch, written);
+        changeable = static_cast<std::uint32_t>(m_scratch.size());
+        appendUtf8(m_scratch, separation);
+        appendUtf8(m_scratch, name);
+    }
+    Line line = m_lines.add(m_scratch);
+    line.changeable = changeable;
+    line.plainAscii = EntryOrder::isPlainAscii(m_scratch);
+    m_entries.push_back(line);
     if (name != m_currentFileName || name.startsWith(u"../"))
         m_pathAdjusted = true;
 
@@ -421,7 +516,13 @@ QString ChecksumWriter::addEntry(const QString& FileName, const QString& digest)
         const QString lead = aCHTypes[m_type].CommentChar + sizeField + QStringLiteral("  ")
             + m_formats.formatTime(m_lastCommentTime.time()) + u' ' + m_formats.formatDate(m_lastCommentTime.date())
             + u' ';
-        m_comments.push_back(CommentLine{lead, m_currentFileName});
+        m_scratch.clear();
+        appendUtf8(m_scratch, lead);
+        const auto leadBytes = static_cast<std::uint32_t>(m_scratch.size());
+        appendUtf8(m_scratch, m_currentFileName);
+        Line comment = m_commentLines.add(m_scratch);
+        comment.changeable = leadBytes;
+        m_comments.push_back(comment);
     }
     return written;
 }
@@ -434,29 +535,24 @@ void ChecksumWriter::noteAnsiRoundTrip(const QString& FileName, const QString& n
     m_nonAnsiText = noticeName;
 }
 
-QString ChecksumWriter::lineText(const Entry& entry) const
-{
-    const QString& separation = aCHTypes[m_type].sSeparation;
-    return m_type == ecsSFV ? entry.name + separation + entry.digest : entry.digest + separation + entry.name;
-}
-
 void ChecksumWriter::sortEntries()
 {
-    QCollator collator(m_formats.locale());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QString, Entry>> keyed;
-    keyed.reserve(m_entries.size());
-    for (Entry& entry : m_entries)
-        keyed.emplace_back(lineText(entry), std::move(entry));
+    const EntryOrder order(m_formats.locale());
+    const LineBlocks& lines = m_lines;
     // Two names that differ only in letter case are two files here; the
     // exact comparison orders them so that every run writes the same text.
-    std::stable_sort(keyed.begin(), keyed.end(), [&collator](const auto& a, const auto& b) {
-        const int folded = collator.compare(a.first, b.first);
-        return folded != 0 ? folded < 0 : a.first.compare(b.first) < 0;
+    std::stable_sort(m_entries.begin(), m_entries.end(), [&order, &lines](const Line& a, const Line& b) {
+        return order.less(lines.text(a), a.plainAscii, lines.text(b), b.plainAscii);
     });
-    m_entries.clear();
-    for (auto& [line, entry] : keyed)
-        m_entries.push_back(std::move(entry));
+}
+
+void ChecksumWriter::releaseEntries()
+{
+    m_lines.clear();
+    std::vector<Line>().swap(m_entries);
+    m_commentLines.clear();
+    std::vector<Line>().swap(m_comments);
+    std::string().swap(m_scratch);
 }
 
 QStringList ChecksumWriter::headerLines() const
@@ -469,49 +565,94 @@ QStringList ChecksumWriter::headerLines() const
             commentChar};
 }
 
-QString ChecksumWriter::fileText(bool lowerCase) const
+bool ChecksumWriter::writeText(const QStringList& header, QString& errorText) const
 {
-    auto changeable = [lowerCase](const QString& text) { return lowerCase ? asciiLower(text) : text; };
-    QString text;
-    for (const QString& line : m_header)
-        text += changeable(line) + QStringLiteral("\r\n");
-    for (const CommentLine& comment : m_comments)
-        text += changeable(comment.lead) + comment.name + QStringLiteral("\r\n");
-    const QString& separation = aCHTypes[m_type].sSeparation;
-    for (const Entry& entry : m_entries) {
-        if (m_type == ecsSFV)
-            text += entry.name + separation + changeable(entry.digest);
-        else
-            text += changeable(entry.digest) + separation + entry.name;
-        text += QStringLiteral("\r\n");
+    AtomicFile file;
+    if (!file.open(m_targetPath, errorText))
+        return false;
+    const bool lowerCase = m_options.cbStripCreateToLowerCase;
+    const bool sfv = m_type == ecsSFV;
+    std::string piece;
+    std::string encoded;
+    piece.reserve(kPieceBytes + 4096);
+    bool markPending = m_options.cbSaveUnicode;
+    const auto flush = [&](bool last) {
+        if (piece.size() < kPieceBytes && !last)
+            return true;
+        bool written = false;
+        if (m_options.cbSaveUnicode) {
+            encoded.clear();
+            if (std::exchange(markPending, false))
+                encoded.append("\xFF\xFE");
+            appendUtf16LE(encoded, piece);
+            written = file.write(encoded, errorText);
+        } else {
+            written = file.write(piece, errorText);
+        }
+        piece.clear();
+        return written;
+    };
+    const auto addLine = [&](std::string_view line, std::size_t changeableFrom, std::size_t changeableTo) {
+        const std::size_t at = piece.size();
+        piece.append(line);
+        if (lowerCase)
+            lowerAscii(piece.data() + at + changeableFrom, piece.data() + at + changeableTo);
+        piece.append("\r\n");
+        return flush(false);
+    };
+
+    for (const QString& line : header) {
+        const QByteArray bytes = (lowerCase ? asciiLower(line) : line).toUtf8();
+        if (!addLine(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0, 0))
+            return false;
     }
-    return text;
+    for (const Line& comment : m_comments) {
+        if (!addLine(m_commentLines.text(comment), 0, comment.changeable))
+            return false;
+    }
+    for (const Line& entry : m_entries) {
+        const std::size_t from = sfv ? entry.size - entry.changeable : 0;
+        const std::size_t to = sfv ? entry.size : entry.changeable;
+        if (!addLine(m_lines.text(entry), from, to))
+            return false;
+    }
+    return flush(true) && file.commit(errorText);
 }
 
 ChecksumSaveOutcome ChecksumWriter::save(bool bAbort)
 {
     ChecksumSaveOutcome outcome;
     if (m_entries.empty() || bAbort) {
-        m_entries.clear();
+        releaseEntries();
         return outcome;
     }
     if (m_type == ecsSFV)
         sortEntries();
     outcome.pathAdjusted = m_pathAdjusted;
-    m_header = m_options.cbAddMadeBy ? headerLines() : QStringList();
+    const QStringList header = m_options.cbAddMadeBy ? headerLines() : QStringList();
 
-    m_checksumContent = m_header;
-    for (const CommentLine& comment : m_comments)
-        m_checksumContent.append(comment.lead + comment.name);
-    for (const Entry& entry : m_entries)
-        m_checksumContent.append(lineText(entry));
-
-    const QString text = fileText(m_options.cbStripCreateToLowerCase);
-    const QByteArray bytes = m_options.cbSaveUnicode ? encodeUtf16LE(text) : text.toUtf8();
-    m_entries.clear();
-    if (writeFileAtomically(m_targetPath, bytes, outcome.errorText))
+    if (writeText(header, outcome.errorText))
         outcome.result = ChecksumSaveOutcome::Result::Saved;
     else
         outcome.result = ChecksumSaveOutcome::Result::Failed;
+
+    m_checksumContent = header;
+    m_checksumContent.reserve(header.size() + static_cast<qsizetype>(m_comments.size() + m_entries.size()));
+    const auto text = [](const LineBlocks& lines, const Line& line) {
+        const std::string_view bytes = lines.text(line);
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
+    for (const Line& comment : m_comments)
+        m_checksumContent.append(text(m_commentLines, comment));
+    m_commentLines.clear();
+    // Lines in the order they were added lie in the blocks in that order:
+    // each block is given back once its lines are texts.
+    const bool inAddingOrder = m_type != ecsSFV;
+    for (const Line& entry : m_entries) {
+        if (inAddingOrder)
+            m_lines.releaseBefore(entry.block);
+        m_checksumContent.append(text(m_lines, entry));
+    }
+    releaseEntries();
     return outcome;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "checksumtypes.h"
+#include "lineblocks.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class FormatSettings;
@@ -113,32 +116,26 @@ public:
 
     int entryCount() const { return static_cast<int>(m_entries.size()); }
 
-    // Sorts, adds the header, assembles and saves the file through a
-    // temporary file in the target's folder and a rename, so that a failed
-    // save leaves the old file whole. Nothing is written when no entry was
-    // added or bAbort is set. The entries are released afterwards.
+    // Sorts, adds the header, and saves the file through a temporary file
+    // in the target's folder and a rename, so that a failed save leaves the
+    // old file whole. Nothing is written when no entry was added or bAbort
+    // is set. The entries are released afterwards.
     ChecksumSaveOutcome save(bool bAbort);
 
-    // The lines of the last assembled text, before the lower-case option:
-    // what the checksum file's result entry keeps.
+    // The lines of the last saved file, before the lower-case option: what
+    // the checksum file's result entry keeps.
     const QStringList& ChecksumContent() const { return m_checksumContent; }
 
 private:
-    struct Entry {
-        QString name;
-        QString digest;  // in the type's case
-    };
-    struct CommentLine {
-        QString lead;  // comment character, size, time and date
-        QString name;
-    };
+    using Line = LineBlocks::Line;
 
     QString relativeToBase(const QString& path) const;
+    const QString& cachedEntryName(const QString& FileName) const;
     void updateBasePrefix();
     QStringList headerLines() const;
-    QString lineText(const Entry& entry) const;
-    QString fileText(bool lowerCase) const;
     void sortEntries();
+    void releaseEntries();
+    bool writeText(const QStringList& header, QString& errorText) const;
 
     FormatSettings& m_formats;
     eChecksumType m_type = ecsSFV;
@@ -149,9 +146,19 @@ private:
     QString m_commonRoot;
     QString m_basePrefix;  // the common root, or else the creation root, as folderText gives it
     QString m_currentFileName;
-    std::vector<Entry> m_entries;
-    std::vector<CommentLine> m_comments;
-    QStringList m_header;  // filled at save time
+    QString m_currentPath;  // the file CurrentFileName names
+    mutable QString m_entryNamePath;  // the file m_entryName names
+    mutable QString m_entryName;
+    // The entries and comment lines as they are written, in UTF-8, rather
+    // than texts per field, which a list of a few hundred thousand files
+    // would spend several times its size on. The part the lower-case option
+    // changes (the digest, a comment's lead) is the first `changeable` bytes
+    // of a line, or for SFV its last ones.
+    LineBlocks m_lines;
+    std::vector<Line> m_entries;
+    LineBlocks m_commentLines;
+    std::vector<Line> m_comments;
+    std::string m_scratch;  // the line being built
     QStringList m_checksumContent;
     QDateTime m_lastCommentTime;
     bool m_pathAdjusted = false;

@@ -16,6 +16,17 @@ class FormatSettings;
 class ResultRowWriter;
 class RunHost;
 
+// The log texts written for every file, looked up once per checksum file
+// rather than once per line.
+struct CreationTexts {
+    QString counting;     // sCountingRelevantFilesFirstAlreadyFoundFile
+    QString adding;       // sLogAddingFile
+    QString added;        // sAddedWithChecksum
+    QString calculatedIn; // sCalculatedIn
+    QString errorAdding;  // sErrorAddingTheFollowingFile
+    QString zeroByte;     // sLogSkippingZeroByteFile
+};
+
 // What a creation request keeps while it runs: the writer of the checksum
 // file in work, the naming step with its request-wide answers, and the
 // bookkeeping of the walk and of the request.
@@ -40,10 +51,16 @@ struct CreationRun {
     QString targetName;  // the target's file name, left out wherever the walk meets it
     QString treeRoot;    // the item being walked: nothing outside it is auto-deleted
     std::set<std::pair<std::uint64_t, std::uint64_t>> visited;  // folders walked in this pass
-    int nextAnnounced = 0;  // the first file the counting pass listed that is not announced to the pool
+    int nextAnnounced = 0;
+    // The folder whose files the adding pass takes, held open (or -1): the
+    // look at a file after a worker hashed it is then one step from there
+    // rather than a walk down the whole path.
+    int addingFolderFd = -1;  // the first file the counting pass listed that is not announced to the pool
     // Warnings met by the counting pass (text, path), logged once the count
     // stands; the counting line rewrites the last row until then.
     std::vector<std::pair<QString, QString>> pendingWarnings;
+
+    CreationTexts texts;
 
     int savedChecksumFiles = 0;  // checksum files of the request really saved
     int savedFiles = 0;          // the entries of those files

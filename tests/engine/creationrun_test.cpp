@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -664,5 +665,124 @@ TEST(CreationRunTest, NothingStartsInsideARunningCheck)
     EXPECT_EQ(h.findRow(QStringLiteral("Counting Relevant Files")), -1);
     EXPECT_FALSE(h.engine.Running());
 }
+
+}  // namespace
+
+namespace {
+
+// A change to set/ (see writeSet) made after the counting pass has listed
+// the files, or at the turn of b.txt, and the rows the creation shows for
+// it: the adding pass walks the tree anew and takes what it finds then.
+struct ChangeCase {
+    const char* name;
+    bool atItsTurn;  // at the turn of b.txt, else between the two passes
+    std::function<void(const TestTree&)> change;
+    std::vector<LogRow> added;  // the rows between "Counted" and "Result"
+    const char* result;
+    const char* written;
+};
+
+void PrintTo(const ChangeCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+LogRow addedRow(const char* text)
+{
+    return {QString::fromUtf8(text), eliFileOK};
+}
+
+const ChangeCase kChangeCases[] = {
+    {"VanishedBetweenThePasses", false,
+     [](const TestTree& tree) { QFile::remove(tree.path(QStringLiteral("set/b.txt"))); },
+     {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
+     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\r\nsub/c.txt CBF43926\r\n"},
+    {"GrownBetweenThePasses", false, [](const TestTree& tree) { tree.write(QStringLiteral("set/b.txt"), "abcdef"); },
+     {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (2/3) b.txt With Checksum 4B8E39EF, 6 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (3/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
+     "Result: 3 File(s), 0 kbyte(s) calculated in 0 msec(s).",
+     "A.txt 00000000\r\nb.txt 4B8E39EF\r\nsub/c.txt CBF43926\r\n"},
+    {"AppearedBetweenThePasses", false, [](const TestTree& tree) { tree.write(QStringLiteral("set/a2.txt"), "x"); },
+     {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (2/3) a2.txt With Checksum 8CDC1683, 1 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (3/3) b.txt With Checksum 352441C2, 3 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (4/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
+     "Result: 4 File(s), 0 kbyte(s) calculated in 0 msec(s).",
+     "A.txt 00000000\r\na2.txt 8CDC1683\r\nb.txt 352441C2\r\nsub/c.txt CBF43926\r\n"},
+    {"TurnedIntoAFolderBetweenThePasses", false,
+     [](const TestTree& tree) {
+         QFile::remove(tree.path(QStringLiteral("set/b.txt")));
+         tree.write(QStringLiteral("set/b.txt/x.txt"), "x");
+     },
+     {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (2/3) b.txt/x.txt With Checksum 8CDC1683, 1 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (3/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
+     "Result: 3 File(s), 0 kbyte(s) calculated in 0 msec(s).",
+     "A.txt 00000000\r\nb.txt/x.txt 8CDC1683\r\nsub/c.txt CBF43926\r\n"},
+    {"VanishedAtItsTurn", true, [](const TestTree& tree) { QFile::remove(tree.path(QStringLiteral("set/b.txt"))); },
+     {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
+      {QStringLiteral("Error Adding The Following File: b.txt!"), eliFileBad},
+      addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
+     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\r\nsub/c.txt CBF43926\r\n"},
+};
+
+class CreationChangeTest : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> {};
+
+TEST_P(CreationChangeTest, ShowsWhatTheAddingPassFinds)
+{
+    const auto& [row, withWorkers] = GetParam();
+    TestTree tree;
+    writeSet(tree);
+    EngineHarness h;
+    h.options.cbAlwaysPromptForFilename = false;
+    h.options.cbAddMadeBy = false;
+    if (withWorkers) {
+        DigestPool::Limits limits;
+        limits.workers = 2;
+        limits.settledNanoseconds = 0;
+        h.engine.useDigestPool(limits);
+    } else {
+        h.engine.useDigestPool(std::nullopt);
+    }
+    bool changed = false;
+    if (row.atItsTurn) {
+        h.engine.setBeforeTurnHook([&](const QString& path) {
+            if (!changed && path.endsWith(QStringLiteral("/b.txt"))) {
+                // What a worker has read of it is done with first.
+                if (DigestPool* pool = h.engine.digestPoolInUse())
+                    pool->waitUntilIdle();
+                changed = true;
+                row.change(tree);
+            }
+        });
+    } else {
+        h.host.onPump = [&](int) {
+            if (!changed && h.findRow(QStringLiteral("Counted 3 Relevant File(s)")) >= 0) {
+                changed = true;
+                row.change(tree);
+            }
+        };
+    }
+    createFor(h, ecsSFV, {tree.path(QStringLiteral("set"))});
+    ASSERT_TRUE(changed);
+
+    const std::vector<LogRow> rows = h.rows();
+    const int counted = h.findRow(QStringLiteral("Counted 3 Relevant File(s)"));
+    const int result = h.findRow(QStringLiteral("Result: "));
+    ASSERT_GE(counted, 0);
+    ASSERT_GT(result, counted);
+    EXPECT_EQ(std::vector<LogRow>(rows.begin() + counted + 1, rows.begin() + result), row.added);
+    EXPECT_EQ(h.rowText(result), QString::fromUtf8(row.result));
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")).toStdString(), row.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CreationChangeTest,
+                         ::testing::Combine(::testing::ValuesIn(kChangeCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) ? "WithWorkers" : "Alone");
+                         });
 
 }  // namespace
