@@ -305,7 +305,7 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
         forgetHashedAhead();
         // The walk's file list has served; the save below needs room for
         // the list it writes.
-        std::vector<tCSEntry>().swap(aCSEntries);
+        aCSEntries.clear();
 
         if (creationEntry().iGesamt > 0 && !bAbort) {
             const qint64 elapsed = std::max<qint64>(tick() - ChecksumFileStartTick, 0);
@@ -613,11 +613,14 @@ void CheckEngine::lookAfterWorker(const QString& FileName)
     // digest still stands; made here from the folder held open, it spares
     // the hashing a look of its own down the whole path.
     const int folderFd = m_creation->addingFolderFd;
-    if (folderFd < 0 || !hashedAheadAlready(FileName))
+    if (folderFd < 0)
+        return;
+    const std::string native = nativePath(FileName);
+    if (!hashedAheadAlready(native))
         return;
     struct stat st {};
     if (::fstatat(folderFd, nativePath(fileNameOf(FileName)).c_str(), &st, 0) == 0)
-        lookedAfterHashing(FileName, FileStamp::of(st));
+        lookedAfterHashing(native, FileStamp::of(st));
 }
 
 void CheckEngine::saveChecksumFile()
