@@ -406,8 +406,12 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
         return;
     }
 
+    // The counting pass needs only names and kinds; the adding pass takes
+    // each file's size from the listing.
     errno = 0;
-    std::optional<std::vector<FolderEntry>> listing = listFolder(D, FileSearchAttr != fileSearchWithoutHidden);
+    std::optional<std::vector<FolderEntry>> listing =
+        listFolder(D, FileSearchAttr != fileSearchWithoutHidden,
+                   bCounting ? FolderEntryDetail::Kind : FolderEntryDetail::Full);
     if (!listing) {
         const int error = errno != 0 ? errno : ENOENT;
         creationWarning(bCounting,
