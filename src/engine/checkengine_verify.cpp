@@ -7,6 +7,7 @@
 #include "folderlisting.h"
 #include "formatsettings.h"
 #include "nativepath.h"
+#include "pathtext.h"
 #include "rowwriters.h"
 #include "runhost.h"
 #include "runvalues.h"
@@ -24,20 +25,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString withSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// The path entry names: withSlash(sDirname) + sFilename, made in one piece,
-// as it is made for every entry twice.
-QString entryPath(const tCSEntry& entry)
-{
-    if (entry.sDirname.isEmpty() || entry.sDirname.endsWith(u'/'))
-        return entry.sDirname % entry.sFilename;
-    return entry.sDirname % u'/' % entry.sFilename;
-}
 
 bool pathExists(const QString& path)
 {
@@ -79,11 +66,6 @@ QString upperCaseDigest(const QString& text)
             c = QChar(static_cast<char16_t>(u - (u'a' - u'A')));
     }
     return upper;
-}
-
-QString fileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 }  // namespace
@@ -419,7 +401,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         }
 
         // The path and its native form are made once, for every use below.
-        const QString listedPath = entryPath(listed);
+        const QString listedPath = entryPath(listed.sDirname, listed.sFilename);
         const std::string listedNative = nativePath(listedPath);
         if (m_beforeTurn)
             m_beforeTurn(listedPath);

@@ -1,6 +1,7 @@
 #include "checksumentries.h"
 
 #include "linegrammar.h"
+#include "pathtext.h"
 
 #include <stdexcept>
 
@@ -52,11 +53,7 @@ QString ChecksumEntries::checksum(std::size_t i) const
 
 QString ChecksumEntries::path(std::size_t i) const
 {
-    const QString& dir = m_folders.at(m_items[i].folder);
-    const QString file = fileName(i);
-    if (dir.isEmpty() || dir.endsWith(u'/'))
-        return dir + file;
-    return dir + u'/' + file;
+    return entryPath(m_folders.at(m_items[i].folder), fileName(i));
 }
 
 void ChecksumEntries::push_back(const tCSEntry& entry)
