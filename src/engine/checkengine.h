@@ -408,7 +408,14 @@ private:
     void collectFolder(const QString& D, bool bCounting);
     // size: the file's size as the walk found it.
     bool AddFileToChecksumList(const QString& FileName, eChecksumType type, qint64 size);
-    void lookAfterWorker(const QString& FileName);
+    // The start of a file's turn in the adding pass, before the run looks
+    // at it: the pool learns what follows.
+    void beginFileTurn(const QString& FileName);
+    // The adding pass's one look at a file at its turn, from the folder
+    // held open; false when nothing is found there. size receives a
+    // regular file's size. When a worker had finished the file before it,
+    // the look also tells whether the worker's digest still stands.
+    bool lookAtTurn(const QString& FileName, const QString& name, bool& regular, qint64& size);
     void countForChecksum(const QString& folder, const QString& name);
     void addAndAccount(const QString& FileName, qint64 size, bool singleItem);
     void creationWarning(bool bCounting, const QString& text, const QString& path);

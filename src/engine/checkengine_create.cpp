@@ -365,6 +365,7 @@ void CheckEngine::CollectFilesForChecksum(const QString& item, bool bCounting)
             countForChecksum(folderPart(item), fileNameOf(item));
         } else {
             m_creation->writer.setStartDir(folderPart(item));
+            beginFileTurn(item);
             addAndAccount(item, size, true);
         }
         return;
@@ -406,12 +407,11 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
         return;
     }
 
-    // The counting pass needs only names and kinds; the adding pass takes
-    // each file's size from the listing.
+    // Both passes need only names and kinds here; the adding pass looks at
+    // each file once, at its turn (lookAtTurn).
     errno = 0;
     std::optional<std::vector<FolderEntry>> listing =
-        listFolder(D, FileSearchAttr != fileSearchWithoutHidden,
-                   bCounting ? FolderEntryDetail::Kind : FolderEntryDetail::Full);
+        listFolder(D, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind);
     if (!listing) {
         const int error = errno != 0 ? errno : ENOENT;
         creationWarning(bCounting,
@@ -424,7 +424,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     std::sort(entries.begin(), entries.end(), walkOrder);
 
     std::optional<AddingFolder> addingFolder;
-    if (!bCounting && m_hashAhead)
+    if (!bCounting)
         addingFolder.emplace(run.addingFolderFd, D);
     const tCHType& type = aCHTypes[run.type];
     // A folder entry of the skip list leaves out every file of the folder.
@@ -470,7 +470,13 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
             countForChecksum(D, entry.name);
             ProcessMessages();
         } else {
-            if (m_options.cbDontAdd0ByteFiles && entry.size == 0) {
+            beginFileTurn(F);
+            // A file gone or no longer a regular file at its turn still goes
+            // on to be hashed, which fails and reports it as failing.
+            bool regular = false;
+            qint64 size = 0;
+            const bool found = lookAtTurn(F, entry.name, regular, size);
+            if (m_options.cbDontAdd0ByteFiles && found && regular && size == 0) {
                 memo(run.texts.zeroByte.arg(entry.name), QString(), eliWarning);
                 continue;
             }
@@ -479,7 +485,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
                 m_rows.AddToMemoSFV(e.iErr, e.sSFVFilename, e.iFiles, e.iOKFiles, e.iOKFiles, e.iBadFiles,
                                     e.iFiles - e.iOKFiles, e.iSkippedFiles, e.iSpC, e.iDeleted, e.iBytesGood,
                                     e.iBytesBad, e.iBytesSkipped, e.iTime, -1, e.sStripped, true);
-            addAndAccount(F, entry.size, false);
+            addAndAccount(F, size, false);
         }
         prozFile = 0;
     }
@@ -563,11 +569,6 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     const QString refusal = run.writer.refusalReason(FileName);
     if (refusal.isEmpty()) {
         SetbyType(type);
-        if (m_hashAhead)
-            announcePlannedFiles();
-        if (m_beforeTurn)
-            m_beforeTurn(FileName);
-        lookAfterWorker(FileName);
         digest = computeDigest(FileName, size, ok);
     } else {
         SetLastError(refusal);
@@ -611,20 +612,35 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     return true;
 }
 
-void CheckEngine::lookAfterWorker(const QString& FileName)
+void CheckEngine::beginFileTurn(const QString& FileName)
 {
-    // The one look at a file a worker has hashed that tells whether its
-    // digest still stands; made here from the folder held open, it spares
-    // the hashing a look of its own down the whole path.
-    const int folderFd = m_creation->addingFolderFd;
-    if (folderFd < 0)
-        return;
+    if (m_hashAhead)
+        announcePlannedFiles();
+    if (m_beforeTurn)
+        m_beforeTurn(FileName);
+}
+
+bool CheckEngine::lookAtTurn(const QString& FileName, const QString& name, bool& regular, qint64& size)
+{
+    regular = false;
+    size = 0;
     const std::string native = nativePath(FileName);
-    if (!hashedAheadAlready(native))
-        return;
+    // Asked before the look, so that a worker counted as done was done
+    // before it: the look then also tells whether its digest still stands,
+    // which spares the hashing a look of its own down the whole path.
+    const bool hashedAhead = hashedAheadAlready(native);
+    const int folderFd = m_creation->addingFolderFd;
     struct stat st {};
-    if (::fstatat(folderFd, nativePath(fileNameOf(FileName)).c_str(), &st, 0) == 0)
+    const int looked = folderFd >= 0 ? ::fstatat(folderFd, nativePath(name).c_str(), &st, 0)
+                                     : ::stat(native.c_str(), &st);
+    if (looked != 0)
+        return false;
+    if (hashedAhead)
         lookedAfterHashing(native, FileStamp::of(st));
+    regular = S_ISREG(st.st_mode);
+    if (regular)
+        size = static_cast<qint64>(st.st_size);
+    return true;
 }
 
 void CheckEngine::saveChecksumFile()

@@ -726,6 +726,24 @@ const ChangeCase kChangeCases[] = {
       {QStringLiteral("Error Adding The Following File: b.txt!"), eliFileBad},
       addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
      "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\r\nsub/c.txt CBF43926\r\n"},
+    // The size shown is the one found at the file's turn, of the content
+    // hashed.
+    {"GrownAtItsTurn", true, [](const TestTree& tree) { tree.write(QStringLiteral("set/b.txt"), "abcdef"); },
+     {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (2/3) b.txt With Checksum 4B8E39EF, 6 byte(s) calculated in 0 msec(s)."),
+      addedRow("Added: (3/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
+     "Result: 3 File(s), 0 kbyte(s) calculated in 0 msec(s).",
+     "A.txt 00000000\r\nb.txt 4B8E39EF\r\nsub/c.txt CBF43926\r\n"},
+    // The folder was listed as a file: it fails as one, and is not walked.
+    {"TurnedIntoAFolderAtItsTurn", true,
+     [](const TestTree& tree) {
+         QFile::remove(tree.path(QStringLiteral("set/b.txt")));
+         tree.write(QStringLiteral("set/b.txt/x.txt"), "x");
+     },
+     {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
+      {QStringLiteral("Error Adding The Following File: b.txt!"), eliFileBad},
+      addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
+     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\r\nsub/c.txt CBF43926\r\n"},
 };
 
 class CreationChangeTest : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> {};
