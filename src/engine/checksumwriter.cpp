@@ -636,23 +636,34 @@ ChecksumSaveOutcome ChecksumWriter::save(bool bAbort)
     else
         outcome.result = ChecksumSaveOutcome::Result::Failed;
 
-    m_checksumContent = header;
-    m_checksumContent.reserve(header.size() + static_cast<qsizetype>(m_comments.size() + m_entries.size()));
-    const auto text = [](const LineBlocks& lines, const Line& line) {
-        const std::string_view bytes = lines.text(line);
-        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Kept as the lines were written, straight from their blocks: a list
+    // of strings would cost several times the file's size at its peak.
+    const auto bytesOf = [](const std::vector<Line>& kept) {
+        qsizetype bytes = 0;
+        for (const Line& line : kept)
+            bytes += static_cast<qsizetype>(line.size);
+        return bytes;
     };
+    qsizetype characters = bytesOf(m_comments) + bytesOf(m_entries);
+    for (const QString& line : header)
+        characters += line.size();
+    m_checksumContent = LineStore();
+    m_checksumContent.reserve(header.size() + static_cast<qsizetype>(m_comments.size() + m_entries.size()),
+                              characters);
+    for (const QString& line : header)
+        m_checksumContent.append(QStringView(line));
     for (const Line& comment : m_comments)
-        m_checksumContent.append(text(m_commentLines, comment));
+        m_checksumContent.appendUtf8(m_commentLines.text(comment));
     m_commentLines.clear();
     // Lines in the order they were added lie in the blocks in that order:
-    // each block is given back once its lines are texts.
+    // each block is given back once its lines are kept.
     const bool inAddingOrder = m_type != ecsSFV;
     for (const Line& entry : m_entries) {
         if (inAddingOrder)
             m_lines.releaseBefore(entry.block);
-        m_checksumContent.append(text(m_lines, entry));
+        m_checksumContent.appendUtf8(m_lines.text(entry));
     }
+    m_checksumContent.squeeze();
     releaseEntries();
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "checksumtypes.h"
 #include "lineblocks.h"
+#include "linestore.h"
 
 #include <QDateTime>
 #include <QString>
@@ -124,7 +125,7 @@ public:
 
     // The lines of the last saved file, before the lower-case option: what
     // the checksum file's result entry keeps.
-    const QStringList& ChecksumContent() const { return m_checksumContent; }
+    const LineStore& ChecksumContent() const { return m_checksumContent; }
 
 private:
     using Line = LineBlocks::Line;
@@ -159,7 +160,7 @@ private:
     LineBlocks m_commentLines;
     std::vector<Line> m_comments;
     std::string m_scratch;  // the line being built
-    QStringList m_checksumContent;
+    LineStore m_checksumContent;
     QDateTime m_lastCommentTime;
     bool m_pathAdjusted = false;
     bool m_nonAnsiTextFound = false;

@@ -157,6 +157,20 @@ void LineStore::append(QLatin1StringView line)
     endLine(line.size());
 }
 
+void LineStore::appendUtf8(std::string_view line)
+{
+    const auto plainAscii = [](std::string_view text) {
+        unsigned char all = 0;
+        for (const char c : text)
+            all |= static_cast<unsigned char>(c);
+        return all < 0x80;
+    };
+    if (plainAscii(line))
+        append(QLatin1StringView(line.data(), static_cast<qsizetype>(line.size())));
+    else
+        append(QStringView(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))));
+}
+
 void LineStore::reserve(qsizetype lines, qsizetype characters)
 {
     makeRoom(characters);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 // Lines of text kept compactly: every line in one buffer, found by its
@@ -45,6 +46,8 @@ public:
 
     void append(QStringView line);
     void append(QLatin1StringView line);
+    // A line given as UTF-8; one of plain ASCII is taken byte for byte.
+    void appendUtf8(std::string_view line);
     // Room for lines more lines of characters more characters in all.
     void reserve(qsizetype lines, qsizetype characters);
     // Keeps the lines whose flag is set, in their order.

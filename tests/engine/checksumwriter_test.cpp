@@ -180,7 +180,7 @@ TEST_P(WriterTypeTest, WritesEntriesByteForByte)
     ASSERT_EQ(outcome.result, ChecksumSaveOutcome::Result::Saved) << outcome.errorText.toStdString();
     EXPECT_FALSE(outcome.pathAdjusted);
     EXPECT_EQ(tree.read(QString::fromLatin1(row.target)).toStdString(), std::string(row.text));
-    EXPECT_EQ(joined(writer.ChecksumContent()), joined(crlfLines(QString::fromLatin1(row.text))));
+    EXPECT_EQ(joined(writer.ChecksumContent().toStringList()), joined(crlfLines(QString::fromLatin1(row.text))));
     EXPECT_TRUE(leftoverTemporaries(tree.path(QStringLiteral("set"))).isEmpty());
 }
 
@@ -203,7 +203,7 @@ TEST_P(WriterTypeTest, LowerCaseOptionChangesDigestsNeverNames)
         expected += QStringLiteral("\r\n");
     }
     EXPECT_EQ(tree.read(QString::fromLatin1(row.target)).toStdString(), expected.toStdString());
-    EXPECT_EQ(joined(writer.ChecksumContent()), joined(crlfLines(QString::fromLatin1(row.text))));
+    EXPECT_EQ(joined(writer.ChecksumContent().toStringList()), joined(crlfLines(QString::fromLatin1(row.text))));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, WriterTypeTest, ::testing::ValuesIn(kTypeCases),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,7 +49,12 @@ TEST_P(LineStoreCases, GivesBackTheLinesAppendedOrConverted)
     for (const QString& line : c.lines)
         appended.append(line);
     const LineStore converted(c.lines);
-    const LineStore* const stores[] = {&appended, &converted};
+    LineStore fromUtf8;
+    for (const QString& line : c.lines) {
+        const QByteArray bytes = line.toUtf8();
+        fromUtf8.appendUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    const LineStore* const stores[] = {&appended, &converted, &fromUtf8};
     for (const LineStore* store : stores) {
         EXPECT_EQ(store->toStringList(), c.lines);
         EXPECT_EQ(store->size(), c.lines.size());
@@ -64,6 +70,7 @@ TEST_P(LineStoreCases, GivesBackTheLinesAppendedOrConverted)
         }
     }
     EXPECT_TRUE(appended == converted);
+    EXPECT_TRUE(fromUtf8 == converted);
 }
 
 TEST_P(LineStoreCases, KeepsTheChosenLinesInTheirOrder)
