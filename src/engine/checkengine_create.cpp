@@ -597,7 +597,10 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     }
 
     tFREntry& e = creationEntry();
-    memoReplace(run.texts.added.arg(e.iOKFiles + 1).arg(e.iFiles).arg(name, written, sizeText(size, m_formats))
+    // One pass over the text: the numbers hold no "%", so this is what
+    // replacing them one at a time gives.
+    memoReplace(run.texts.added.arg(QString::number(e.iOKFiles + 1), QString::number(e.iFiles), name, written,
+                                    sizeText(size, m_formats))
                     + run.texts.calculatedIn + fctFormatTime(elapsed, 0)
                     + speedSuffix(size / 1024, elapsed),
                 FileName, eliFileOK, written, written);

@@ -60,9 +60,11 @@ bool listedFilesEarly(const QString& path, eChecksumType type, std::vector<std::
 
 void CheckEngine::announcePlannedFiles()
 {
+    // The folder and the name only: a whole entry would make its empty
+    // digest text as well, for every file.
     announceUpcoming(-1, static_cast<int>(aCSEntries.size()), m_creation->nextAnnounced, [](int k) {
-        const tCSEntry& planned = aCSEntries[static_cast<std::size_t>(k)];
-        return planned.sDirname + planned.sFilename;
+        const auto planned = static_cast<std::size_t>(k);
+        return aCSEntries.folder(planned) + aCSEntries.fileName(planned);
     });
 }
 
