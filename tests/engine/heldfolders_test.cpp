@@ -179,6 +179,27 @@ TEST(HeldFoldersTest, AfterClearAReplacedFolderIsLookedAtAnew)
     EXPECT_EQ(held.heldCount(), 0u);
 }
 
+// refresh() reopens only once the looks have paid for the opening.
+TEST(HeldFoldersTest, RefreshWaitsUntilTheLooksHavePaidForReopening)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("d/a.bin"), "a");
+    const QString folder = tree.path(QStringLiteral("d/"));
+    const std::string file = nativePath(folder + QStringLiteral("a.bin"));
+    HeldFolders held;
+    held.plan({1000});
+    struct stat st {};
+    ASSERT_TRUE(held.look(0, folder, file, st));
+    held.refresh();
+    EXPECT_EQ(held.heldCount(), 1u) << "closed after a single look";
+    for (int k = 0; k < 100; ++k)
+        ASSERT_TRUE(held.look(0, folder, file, st));
+    held.refresh();
+    EXPECT_EQ(held.heldCount(), 0u);
+    ASSERT_TRUE(held.look(0, folder, file, st));
+    EXPECT_EQ(held.heldCount(), 1u);
+}
+
 // A folder nobody may search stays unsearchable through a handle: whether
 // it was so from the start or became so while held.
 TEST(HeldFoldersTest, AnUnsearchableFolderHidesItsFilesAsThePathDoes)
