@@ -3,6 +3,7 @@
 #include "checkoptions.h"
 #include "checksumtypes.h"
 #include "filekeytable.h"
+#include "heldfolders.h"
 #include "runresults.h"
 
 #include "digestpool.h"
@@ -354,10 +355,10 @@ private:
     // At the end of a checksum file: what was announced of those after it
     // stays for them, unless the walk stops here.
     void endOfListAhead();
-    // The file entry `index` of aCSEntries names, from one look-up when
-    // it is there under its exact name, `exact` (in native form
+    // The file entry `index` of aCSEntries, `entry`, names, from one
+    // look-up when it is there under its exact name, `exact` (in native form
     // `exactNative`): the entry's folder and name joined.
-    ListedFile resolveListedPath(const QString& MyFolder, int index, const QString& exact,
+    ListedFile resolveListedPath(const QString& MyFolder, int index, const tCSEntry& entry, const QString& exact,
                                  const std::string& exactNative);
     // Whether an entry other than `index` names the file exactly, or an
     // entry of this run took it up already: then it cannot stand in for
@@ -468,6 +469,11 @@ private:
     WalkState m_walk;
     RunFiles m_runFiles;
     ChecksumFileFacts m_facts;
+    // The folders of the entries of the checksum file in work, for the look
+    // at each listed file; dropped when the checksum file is done, a few
+    // times a second, and before anything of the run renames, moves or
+    // deletes files or a pause lets the user do so.
+    HeldFolders m_heldFolders;
     // Every bad verdict of this session that a real comparison established:
     // the file as it was hashed and the canonical root of its checksum file.
     QHash<QString, std::pair<QString, FileStamp>> m_comparedBad;

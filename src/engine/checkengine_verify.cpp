@@ -70,14 +70,17 @@ QString upperCaseDigest(const QString& text)
 
 }  // namespace
 
-CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, int index, const QString& exact,
-                                                       const std::string& exactNative)
+CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, int index, const tCSEntry& entry,
+                                                       const QString& exact, const std::string& exactNative)
 {
-    const tCSEntry& entry = aCSEntries[static_cast<std::size_t>(index)];
     ListedFile file;
-    const auto look = [&file, this](const QString& path, const std::string& native) {
+    // The exact name is looked up in its folder held open; a stand-in under
+    // another letter case is looked for rarely, by its whole path.
+    const auto look = [&file, &entry, index, this](const QString& path, const std::string& native, bool exactName) {
         struct stat st {};
-        const bool there = ::stat(native.c_str(), &st) == 0;
+        const bool there = exactName ? m_heldFolders.look(aCSEntries.folderNumber(static_cast<std::size_t>(index)),
+                                                          entry.sDirname, native, st)
+                                     : ::stat(native.c_str(), &st) == 0;
         file.path = path;
         file.exists = there && !S_ISDIR(st.st_mode);
         file.size = file.exists ? sizeFromStat(path, st) : 0;
@@ -85,7 +88,7 @@ CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, 
         file.stamp = there ? FileStamp::of(st) : FileStamp();
         return there;
     };
-    if (look(exact, exactNative) || !entry.sDirname.startsWith(MyFolder))
+    if (look(exact, exactNative, true) || !entry.sDirname.startsWith(MyFolder))
         return file;
     const ListedFile notFound = file;
     // Names in checksum files made on systems that ignore letter case may
@@ -111,7 +114,7 @@ CheckEngine::ListedFile CheckEngine::resolveListedPath(const QString& MyFolder, 
         }
         resolved = next;
     }
-    look(resolved, nativePath(resolved));
+    look(resolved, nativePath(resolved), false);
     if (file.exists && claimedByOtherEntry(file.key, index))
         return notFound;
     return file;
@@ -360,6 +363,12 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         }
     } forgetUpcoming{*this, readsAhead && !m_hashAhead ? readAhead() : nullptr};
 
+    {
+        std::vector<int> entriesIn(aCSEntries.folderCount());
+        for (std::size_t k = 0; k < aCSEntries.size(); ++k)
+            ++entriesIn[aCSEntries.folderNumber(k)];
+        m_heldFolders.plan(std::move(entriesIn));
+    }
     for (int i = 0; i < count; ++i) {
         // The entry is re-fetched after every call that lets messages run.
         const auto entry = [index]() -> tFREntry& { return RunResults.Content[index]; };
@@ -387,6 +396,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         // is opened, until Continue: lifting it would undo the press, and the
         // run would go on to the end of the checksum file.
         while ((PauseRequest == 2 || (PauseRequest == 1 && m_runFlags.fPaused)) && !bAbort) {
+            m_heldFolders.clear();
             UpdateStatusbar();
             SetPaused(true);
             Sleep(100);
@@ -410,7 +420,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         const bool hashedAhead = hashedAheadAlready(listedNative);
         // FileExists of the original platform: something that is not a
         // folder, links followed.
-        const ListedFile found = resolveListedPath(MyFolder, i, listedPath, listedNative);
+        const ListedFile found = resolveListedPath(MyFolder, i, listed, listedPath, listedNative);
         if (hashedAhead && found.exists && found.path == listedPath)
             lookedAfterHashing(listedNative, found.stamp);
         const QString& path = found.path;
@@ -569,6 +579,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         }
         if (!bAbort && !bAbortFolder && !bAbortProgress && RunResults.iaFileLen > 0 && image == eliFileBad) {
             m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, digest, ebmfFailed);
+            m_heldFolders.clear();
             handleBadFile(path, i, ok);
         }
         // The list's row shows its counts as they grow, a few times a second:
@@ -578,6 +589,10 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         const qint64 now = tick();
         if (now < m_summaryShownTick || now - m_summaryShownTick >= kSummaryIntervalMs) {
             m_summaryShownTick = now;
+            // Folders held open are opened anew about as often, so that one
+            // renamed or replaced from outside while the list is checked is
+            // soon seen as a look by its path would see it.
+            m_heldFolders.refresh();
             iCheckingImage = iCheckingImage == eliChecking ? 0 : eliChecking;
             const tFREntry& e = entry();
             m_rows.AddToMemoSFV(e.iErr, e.sSFVFilename, e.iGesamt, e.iFiles, e.iOKFiles, e.iBadFiles,
@@ -585,6 +600,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                                 e.iBytesSkipped, now - ChecksumFileStartTick, -1, e.sStripped, false);
         }
     }
+    m_heldFolders.reset();
 
     finishChecksumFile(MyFolder, index, bScanCheckSumFilesOnly);
 }

@@ -37,6 +37,9 @@ public:
     QString checksum(std::size_t i) const;  // sCRC
     // sDirname, a "/" unless it ends with one, and sFilename.
     QString path(std::size_t i) const;
+    // The entries' folders are numbered from 0, one number for each text.
+    std::size_t folderCount() const { return static_cast<std::size_t>(m_folders.size()); }
+    std::uint32_t folderNumber(std::size_t i) const { return m_items[i].folder; }
 
     void push_back(const tCSEntry& entry);
     void reserve(std::size_t count) { m_items.reserve(count); }
