@@ -416,7 +416,7 @@ private:
     // held open; false when nothing is found there. size receives a
     // regular file's size. When a worker had finished the file before it,
     // the look also tells whether the worker's digest still stands.
-    bool lookAtTurn(const QString& FileName, const QString& name, bool& regular, qint64& size);
+    bool lookAtTurn(const QString& FileName, bool& regular, qint64& size);
     void countForChecksum(const QString& folder, const QString& name);
     void addAndAccount(const QString& FileName, qint64 size, bool singleItem);
     void creationWarning(bool bCounting, const QString& text, const QString& path);

@@ -282,7 +282,8 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
         ChecksumFileStartTick = tick();
 
         if (m_options.cbSpC && !m_options.edSpC.isEmpty()) {
-            const auto listing = listFolder(folderPart(LastCheckedFile), FileSearchAttr != fileSearchWithoutHidden);
+            const auto listing = listFolder(folderPart(LastCheckedFile), FileSearchAttr != fileSearchWithoutHidden,
+                                            FolderEntryDetail::Kind);
             if (listing) {
                 for (const FolderEntry& entry : *listing) {
                     if (fileNameMatchesMask(entry.name, m_options.edSpC))
@@ -475,7 +476,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
             // on to be hashed, which fails and reports it as failing.
             bool regular = false;
             qint64 size = 0;
-            const bool found = lookAtTurn(F, entry.name, regular, size);
+            const bool found = lookAtTurn(F, regular, size);
             if (m_options.cbDontAdd0ByteFiles && found && regular && size == 0) {
                 memo(run.texts.zeroByte.arg(entry.name), QString(), eliWarning);
                 continue;
@@ -623,7 +624,7 @@ void CheckEngine::beginFileTurn(const QString& FileName)
         m_beforeTurn(FileName);
 }
 
-bool CheckEngine::lookAtTurn(const QString& FileName, const QString& name, bool& regular, qint64& size)
+bool CheckEngine::lookAtTurn(const QString& FileName, bool& regular, qint64& size)
 {
     regular = false;
     size = 0;
@@ -634,7 +635,8 @@ bool CheckEngine::lookAtTurn(const QString& FileName, const QString& name, bool&
     const bool hashedAhead = hashedAheadAlready(native);
     const int folderFd = m_creation->addingFolderFd;
     struct stat st {};
-    const int looked = folderFd >= 0 ? ::fstatat(folderFd, nativePath(name).c_str(), &st, 0)
+    // The name's native form ends the path's: the name holds no "/".
+    const int looked = folderFd >= 0 ? ::fstatat(folderFd, native.c_str() + native.rfind('/') + 1, &st, 0)
                                      : ::stat(native.c_str(), &st);
     if (looked != 0)
         return false;

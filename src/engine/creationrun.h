@@ -51,11 +51,11 @@ struct CreationRun {
     QString targetName;  // the target's file name, left out wherever the walk meets it
     QString treeRoot;    // the item being walked: nothing outside it is auto-deleted
     std::set<std::pair<std::uint64_t, std::uint64_t>> visited;  // folders walked in this pass
-    int nextAnnounced = 0;
+    int nextAnnounced = 0;  // the first file the counting pass listed that is not announced to the pool
     // The folder whose files the adding pass takes, held open (or -1): the
-    // look at a file after a worker hashed it is then one step from there
-    // rather than a walk down the whole path.
-    int addingFolderFd = -1;  // the first file the counting pass listed that is not announced to the pool
+    // look at each file at its turn is then one step from there rather than
+    // a walk down the whole path.
+    int addingFolderFd = -1;
     // Warnings met by the counting pass (text, path), logged once the count
     // stands; the counting line rewrites the last row until then.
     std::vector<std::pair<QString, QString>> pendingWarnings;
