@@ -1,7 +1,8 @@
 // Reading a checksum file as a check does: reading, decoding, sorting,
 // judging and splitting its lines into entries, for lists of many small
-// files. Lines are as tools write them: MD5 lines sorted by digest (their
-// folders in no order), SFV lines with a comment line for each file.
+// files. Lines are as tools write them: MD5 and SHA-256 lines sorted by
+// digest (their folders in no order), SFV lines with a comment line for
+// each file.
 
 #include "checksumreader.h"
 #include "checksumtypes.h"
@@ -38,7 +39,8 @@ QByteArray listText(eChecksumType type, int files, bool nonLatin1)
                                 + (nonLatin1 ? "/\xD0\xB4" : "/f") + QByteArray::number(i % 1000).rightJustified(4, '0')
                                 + ".bin";
         QByteArray digest;
-        for (int k = 0; k < (type == ecsSFV ? 1 : 4); ++k)
+        const int words = type == ecsSFV ? 1 : (type == ecsSHA256 ? 8 : 4);
+        for (int k = 0; k < words; ++k)
             digest += QByteArray::number(static_cast<qulonglong>(rng()), 16).rightJustified(8, '0').toUpper();
         if (type == ecsSFV)
             text += ";          120  00:45.44 2026-12-18 " + name + "\n" + name + ' ' + digest + '\n';
@@ -51,7 +53,8 @@ QByteArray listText(eChecksumType type, int files, bool nonLatin1)
 void readList(benchmark::State& state, eChecksumType type, bool nonLatin1)
 {
     QTemporaryDir dir;
-    const QString name = type == ecsSFV ? QStringLiteral("list.sfv") : QStringLiteral("list.md5");
+    const QString name = type == ecsSFV ? QStringLiteral("list.sfv")
+                                        : (type == ecsSHA256 ? QStringLiteral("list.sha256") : QStringLiteral("list.md5"));
     const QByteArray text = listText(type, static_cast<int>(state.range(0)), nonLatin1);
     QFile file(dir.filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
@@ -76,10 +79,12 @@ void readList(benchmark::State& state, eChecksumType type, bool nonLatin1)
 
 void Md5List(benchmark::State& state) { readList(state, ecsMD5, false); }
 void Md5ListNonLatin1(benchmark::State& state) { readList(state, ecsMD5, true); }
+void Sha256List(benchmark::State& state) { readList(state, ecsSHA256, false); }
 void SfvList(benchmark::State& state) { readList(state, ecsSFV, false); }
 
 BENCHMARK(Md5List)->Arg(1000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Md5ListNonLatin1)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sha256List)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SfvList)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

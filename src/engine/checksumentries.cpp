@@ -1,9 +1,12 @@
 #include "checksumentries.h"
 
+#include "coreparts.h"
 #include "linegrammar.h"
 #include "pathtext.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 ChecksumEntries::ChecksumEntries(std::initializer_list<tCSEntry> entries)
 {
@@ -99,30 +102,77 @@ void ChecksumEntries::appendFromLine(qsizetype line, qsizetype fileStart, qsizet
                            static_cast<std::uint32_t>(crcLength)});
 }
 
+void ChecksumEntries::appendFromLines(eChecksumType m, const QString& MyFolder)
+{
+    const std::size_t first = m_items.size();
+    const auto count = static_cast<std::size_t>(m_lines.size());
+    // Lines are at most the store's 2^32 - 1 characters long, and fewer
+    // than ownLine.
+    if (count >= ownLine)
+        throw std::length_error("too many checksum entries");
+    m_items.resize(first + count);
+    const unsigned parts = partsFor(count);
+    // Each part numbers the folders it meets in a table of its own; the
+    // tables are then taken in order, so that the folders are numbered in
+    // the order of their first entries, as one pass would number them.
+    std::vector<QStringList> partFolders(parts);
+    eachPartOnCores(parts, [&](unsigned part) {
+        QStringList& folders = partFolders[part];
+        QHash<QString, std::uint32_t> numbers;
+        std::uint32_t last = 0;
+        QString line;
+        QString folder = MyFolder;
+        for (std::size_t i = partBegin(count, parts, part); i < partBegin(count, parts, part + 1); ++i) {
+            m_lines.lineInto(static_cast<qsizetype>(i), line);
+            const ChecksumLineSpans spans = checksumLineSpans(m, line);
+            folder.resize(MyFolder.size() + spans.foldersLength);
+            QChar* to = folder.data() + MyFolder.size();
+            for (qsizetype k = 0; k < spans.foldersLength; ++k) {
+                const QChar c = line.at(spans.foldersStart + k);
+                to[k] = c == u'\\' ? QChar(u'/') : c;
+            }
+            // Sorted entries mostly follow one in the same folder.
+            if (last >= static_cast<std::uint32_t>(folders.size()) || folders.at(last) != folder) {
+                const auto found = numbers.constFind(folder);
+                if (found != numbers.cend()) {
+                    last = *found;
+                } else {
+                    last = static_cast<std::uint32_t>(folders.size());
+                    folders.append(folder);
+                    numbers.insert(folder, last);
+                }
+            }
+            m_items[first + i] = Item{static_cast<std::uint32_t>(i), last, static_cast<std::uint32_t>(spans.fileStart),
+                                      static_cast<std::uint32_t>(spans.fileLength),
+                                      static_cast<std::uint32_t>(spans.crcStart),
+                                      static_cast<std::uint32_t>(spans.crcLength)};
+        }
+    });
+    std::vector<std::vector<std::uint32_t>> numbers(parts);
+    for (unsigned part = 0; part < parts; ++part) {
+        for (const QString& folder : std::as_const(partFolders[part]))
+            numbers[part].push_back(folderIndex(folder));
+    }
+    partFolders.clear();
+    eachPartOnCores(parts, [&](unsigned part) {
+        for (std::size_t i = partBegin(count, parts, part); i < partBegin(count, parts, part + 1); ++i) {
+            Item& item = m_items[first + i];
+            item.folder = numbers[part][item.folder];
+        }
+    });
+}
+
 ChecksumEntries parseChecksumLines(eChecksumType m, const LineStore& lines, const QString& MyFolder,
                                    const QString& checksumFilePath)
 {
     ChecksumEntries entries;
     entries.useLines(lines);
-    entries.reserve(static_cast<std::size_t>(lines.size()));
-    QString line;
-    QString folder = MyFolder;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        lines.lineInto(i, line);
-        if (m != ecsSFV && IsSingleHashOnly(lines, i)) {
-            entries.push_back(parseChecksumLine(m, line, MyFolder, true, checksumFilePath));
-            continue;
-        }
-        const ChecksumLineSpans spans = checksumLineSpans(m, line);
-        // The folder is MyFolder and the listed folders, "\" read as "/".
-        folder.resize(MyFolder.size() + spans.foldersLength);
-        QChar* to = folder.data() + MyFolder.size();
-        for (qsizetype k = 0; k < spans.foldersLength; ++k) {
-            const QChar c = line.at(spans.foldersStart + k);
-            to[k] = c == u'\\' ? QChar(u'/') : c;
-        }
-        entries.appendFromLine(i, spans.fileStart, spans.fileLength, spans.crcStart, spans.crcLength,
-                               entries.folderIndex(folder));
+    if (m != ecsSFV && IsSingleHashOnly(lines, 0)) {
+        QString line;
+        lines.lineInto(0, line);
+        entries.push_back(parseChecksumLine(m, line, MyFolder, true, checksumFilePath));
+        return entries;
     }
+    entries.appendFromLines(m, MyFolder);
     return entries;
 }

@@ -54,6 +54,12 @@ public:
     void appendFromLine(qsizetype line, qsizetype fileStart, qsizetype fileLength, qsizetype crcStart,
                         qsizetype crcLength, std::uint32_t folder);
 
+    // An entry for each line of the store in use, each a usable line of
+    // type m split as checksumLineSpans splits it, its folder MyFolder and
+    // the listed folders ("\\" read as "/"). The parts of a long list are
+    // split side by side.
+    void appendFromLines(eChecksumType m, const QString& MyFolder);
+
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;

@@ -1,7 +1,7 @@
 #include "checksumreader.h"
 
 #include "checksumfileio.h"
-#include "digestpool.h"
+#include "coreparts.h"
 #include "enginetexts.h"
 #include "linegrammar.h"
 #include "readersink.h"
@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <thread>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -110,64 +111,106 @@ bool linesInOrder(QLatin1StringView a, QLatin1StringView b)
     return exact != 0 ? exact < 0 : a.size() < b.size();
 }
 
+// Only to choose how many parts a text is split into.
+constexpr std::size_t charactersPerLine = 64;
+
 // Whether every byte is an ASCII character but NUL: such a text reads the
 // same in every encoding a checksum file may have without a mark, one
 // character a byte.
 bool isPlainAscii(QByteArrayView bytes)
 {
-    unsigned char all = 0;
-    bool nul = false;
-    for (const char c : bytes) {
-        all |= static_cast<unsigned char>(c);
-        nul |= c == '\0';
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const unsigned parts = partsFor(size / charactersPerLine);
+    std::vector<char> plain(parts, 0);
+    eachPartOnCores(parts, [&](unsigned part) {
+        const std::size_t from = partBegin(size, parts, part);
+        const std::size_t to = partBegin(size, parts, part + 1);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        unsigned char all = 0;
+        bool nul = false;
+        for (std::size_t i = from; i < to; ++i) {
+            all |= data[i];
+            nul |= data[i] == 0;
+        }
+        plain[part] = all < 0x80 && !nul;
+    });
+    return std::all_of(plain.begin(), plain.end(), [](char p) { return p != 0; });
+}
+
+// The number of items of the merge of the sorted runs a and b (a's first
+// among equal ones) that come from a, among its first k.
+template <class It, class Less>
+std::size_t takenFromFirst(It a, std::size_t aSize, It b, std::size_t bSize, std::size_t k, Less less)
+{
+    std::size_t low = k > bSize ? k - bSize : 0;
+    std::size_t high = std::min(k, aSize);
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (!less(b[k - middle - 1], a[middle]))
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return all < 0x80 && !nul;
-}
-
-// How many cores the run may use for work over `count` items: one for a
-// small amount, where starting threads would cost more than it saves.
-unsigned partsFor(std::size_t count)
-{
-    const unsigned cores = std::min(DigestPool::workersWanted(), 8u);
-    return cores < 2 || count < (std::size_t(1) << 14) ? 1 : cores;
-}
-
-// Calls work(part) for each part in [0, parts) side by side, part 0 on the
-// calling thread.
-template <class Work>
-void eachPartOnCores(unsigned parts, Work work)
-{
-    std::vector<std::jthread> threads;
-    for (unsigned part = 1; part < parts; ++part)
-        threads.emplace_back([&work, part] { work(part); });
-    work(0u);
+    return low;
 }
 
 // Sorts on the cores the run may use: the lines of a list of many small
 // files are sorted before any of them is hashed, while the workers wait.
-// Each core sorts a part; the parts are then merged pairwise, also side by
-// side. The order is a total one, so the result is that of one sort.
-template <class It, class Less>
-void sortOnCores(It first, It last, Less less)
+// Each core sorts a part; the parts are then merged pairwise into a second
+// array and back, each round on all cores, every core writing an even
+// share of the merged items. The order is a total one, so the result is
+// that of one sort.
+template <class T, class Less>
+void sortOnCores(std::vector<T>& items, Less less)
 {
-    const auto count = last - first;
-    const unsigned parts = partsFor(static_cast<std::size_t>(count));
-    std::vector<It> bounds;
+    const std::size_t count = items.size();
+    const unsigned parts = partsFor(count);
+    std::vector<std::size_t> bounds;
     for (unsigned i = 0; i <= parts; ++i)
-        bounds.push_back(first + count * i / parts);
-    eachPartOnCores(parts, [&bounds, &less](unsigned part) { std::sort(bounds[part], bounds[part + 1], less); });
+        bounds.push_back(partBegin(count, parts, i));
+    eachPartOnCores(parts, [&](unsigned part) {
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
+                  items.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
+    });
+    if (bounds.size() <= 2)
+        return;
+    std::vector<T> other(count);
+    T* from = items.data();
+    T* to = other.data();
     while (bounds.size() > 2) {
-        std::vector<It> merged{bounds[0]};
-        for (std::size_t i = 2; i < bounds.size(); i += 2)
+        const std::size_t runs = bounds.size() - 1;
+        eachPartOnCores(parts, [&](unsigned part) {
+            const std::size_t outFrom = partBegin(count, parts, part);
+            const std::size_t outTo = partBegin(count, parts, part + 1);
+            // The pairs of runs whose merged items overlap this part; an
+            // odd last run is a pair with an empty second run.
+            for (std::size_t pair = 0; 2 * pair < runs; ++pair) {
+                const std::size_t begin = bounds[2 * pair];
+                const std::size_t middle = bounds[2 * pair + 1];
+                const std::size_t end = bounds[std::min(2 * pair + 2, runs)];
+                if (end <= outFrom || begin >= outTo)
+                    continue;
+                const std::size_t low = std::max(outFrom, begin) - begin;
+                const std::size_t high = std::min(outTo, end) - begin;
+                const T* a = from + begin;
+                const T* b = from + middle;
+                const std::size_t aSize = middle - begin;
+                const std::size_t bSize = end - middle;
+                const std::size_t aLow = takenFromFirst(a, aSize, b, bSize, low, less);
+                const std::size_t aHigh = takenFromFirst(a, aSize, b, bSize, high, less);
+                std::merge(a + aLow, a + aHigh, b + (low - aLow), b + (high - aHigh), to + begin + low, less);
+            }
+        });
+        std::vector<std::size_t> merged;
+        for (std::size_t i = 0; i < bounds.size(); i += 2)
             merged.push_back(bounds[i]);
         if (bounds.size() % 2 == 0)
-            merged.push_back(bounds.back());  // an odd part waits for the next round
-        const auto pairs = static_cast<unsigned>((bounds.size() - 1) / 2);
-        eachPartOnCores(pairs, [&bounds, &less](unsigned pair) {
-            std::inplace_merge(bounds[2 * pair], bounds[2 * pair + 1], bounds[2 * pair + 2], less);
-        });
+            merged.push_back(bounds.back());
         bounds = std::move(merged);
+        std::swap(from, to);
     }
+    if (from != items.data())
+        items.swap(other);
 }
 
 }  // namespace
@@ -195,43 +238,146 @@ void ForceLongDirName(QString& s)
 
 namespace {
 
+const unsigned char* unitsOf(QLatin1StringView text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+const char16_t* unitsOf(QStringView text)
+{
+    return text.utf16();
+}
+
+// Calls add(start, length) for each line of the text that begins in
+// [from, to), in order, until add returns false; false then. Every line end
+// is a CR, an LF or both, and a line end at the end of the text starts no
+// further line, so that each line begins in exactly one of the parts a
+// text is cut into.
+template <class Unit, class Add>
+bool eachLineBeginningIn(const Unit* text, qsizetype size, qsizetype from, qsizetype to, Add add)
+{
+    qsizetype start = 0;
+    if (from > 0) {
+        // The first line beginning at or after from: the one after the
+        // first line end from from - 1 on; a CR followed by an LF is not one.
+        qsizetype i = from - 1;
+        while (i < size && text[i] != u'\n' && !(text[i] == u'\r' && (i + 1 == size || text[i + 1] != u'\n')))
+            ++i;
+        start = i + 1;
+    }
+    while (start < to && start < size) {
+        qsizetype i = start;
+        while (i < size && text[i] != u'\r' && text[i] != u'\n')
+            ++i;
+        if (!add(start, i - start))
+            return false;
+        if (i + 1 < size && text[i] == u'\r' && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The sorted lines into lines, each once: equal lines stand side by side.
+// Each part counts the lines and characters it keeps, then writes them at
+// their place in the store.
+template <class Text>
+void fillStore(const std::vector<Text>& sorted, LineStore& lines)
+{
+    const std::size_t count = sorted.size();
+    const unsigned parts = partsFor(count);
+    struct PartSize {
+        qsizetype lines = 0;
+        qsizetype characters = 0;
+        char16_t all = 0;  // every character of the part's lines or'ed
+    };
+    std::vector<PartSize> sizes(parts + 1);
+    const auto kept = [&sorted](std::size_t i) { return i == 0 || !(sorted[i] == sorted[i - 1]); };
+    eachPartOnCores(parts, [&](unsigned part) {
+        PartSize size;
+        for (std::size_t i = partBegin(count, parts, part); i < partBegin(count, parts, part + 1); ++i) {
+            if (!kept(i))
+                continue;
+            ++size.lines;
+            size.characters += sorted[i].size();
+            if constexpr (std::is_same_v<Text, QStringView>) {
+                for (const char16_t c : std::u16string_view(sorted[i].utf16(), sorted[i].size()))
+                    size.all |= c;
+            }
+        }
+        sizes[part + 1] = size;
+    });
+    bool wide = false;
+    for (unsigned part = 0; part < parts; ++part) {
+        sizes[part + 1].lines += sizes[part].lines;
+        sizes[part + 1].characters += sizes[part].characters;
+        wide = wide || sizes[part + 1].all >= 0x100;
+    }
+    const PartSize& total = sizes[parts];
+    const LineStore::Room room = lines.assignInPlace(total.lines, total.characters, wide);
+    if (total.lines == 0)
+        return;
+    eachPartOnCores(parts, [&](unsigned part) {
+        qsizetype line = sizes[part].lines;
+        auto at = static_cast<std::uint32_t>(sizes[part].characters);
+        for (std::size_t i = partBegin(count, parts, part); i < partBegin(count, parts, part + 1); ++i) {
+            if (!kept(i))
+                continue;
+            room.starts[line++] = at;
+            const auto* from = unitsOf(sorted[i]);
+            const auto length = static_cast<std::size_t>(sorted[i].size());
+            if (wide)
+                std::copy_n(from, length, reinterpret_cast<char16_t*>(room.chars) + at);
+            else
+                std::copy_n(from, length, reinterpret_cast<unsigned char*>(room.chars) + at);
+            at += static_cast<std::uint32_t>(length);
+        }
+    });
+    room.starts[total.lines] = static_cast<std::uint32_t>(total.characters);
+}
+
 // The lines of a text, each once, in their order (see sortedChecksumLines);
 // Text is a view of UTF-16 text or of an ASCII text.
 template <class Text>
 bool sortedLines(Text text, LineStore& lines, qsizetype maxLines)
 {
     lines.clear();
-    const auto breaks = static_cast<qsizetype>(std::count(text.begin(), text.end(), u'\n'));
-    std::vector<Text> unique;
-    auto split = [&text](auto&& add) {
-        const qsizetype size = text.size();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            const char16_t c = text.at(i).unicode();  // QChar or QLatin1Char
-            if (c != u'\r' && c != u'\n')
-                continue;
-            if (!add(text.sliced(start, i - start)))
-                return false;
-            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-        return start >= size || add(text.sliced(start));
+    const auto* units = unitsOf(text);
+    const qsizetype size = text.size();
+    const unsigned parts = partsFor(static_cast<std::size_t>(size) / charactersPerLine);
+    // The lines beginning in each part are counted, then taken side by side
+    // into one array, each part at its place.
+    std::vector<qsizetype> firstLine(parts + 1, 0);
+    const auto partFrom = [size, parts](unsigned part) {
+        return static_cast<qsizetype>(partBegin(static_cast<std::size_t>(size), parts, part));
     };
-    const auto order = [](Text a, Text b) { return linesInOrder(a, b); };
-
-    // Every line end is a CR, an LF or both.
-    const qsizetype mostLines = breaks + std::count(text.begin(), text.end(), u'\r') + 1;
-    if (mostLines <= maxLines) {
-        // Within the limit even if every line differs: the duplicates are
-        // dropped once the lines are sorted, where they stand side by side.
-        unique.reserve(static_cast<std::size_t>(mostLines));
-        split([&unique](Text line) {
-            unique.push_back(line);
+    eachPartOnCores(parts, [&](unsigned part) {
+        qsizetype count = 0;
+        eachLineBeginningIn(units, size, partFrom(part), partFrom(part + 1), [&count](qsizetype, qsizetype) {
+            ++count;
             return true;
         });
-        sortOnCores(unique.begin(), unique.end(), order);
-        unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+        firstLine[part + 1] = count;
+    });
+    for (unsigned part = 0; part < parts; ++part)
+        firstLine[part + 1] += firstLine[part];
+    const qsizetype lineCount = firstLine[parts];
+    const auto order = [](Text a, Text b) { return linesInOrder(a, b); };
+
+    std::vector<Text> unique;
+    if (lineCount <= maxLines) {
+        // Within the limit even if every line differs: the duplicates are
+        // dropped once the lines are sorted, where they stand side by side.
+        unique.resize(static_cast<std::size_t>(lineCount));
+        eachPartOnCores(parts, [&](unsigned part) {
+            auto next = static_cast<std::size_t>(firstLine[part]);
+            eachLineBeginningIn(units, size, partFrom(part), partFrom(part + 1),
+                                [&](qsizetype start, qsizetype length) {
+                                    unique[next++] = text.sliced(start, length);
+                                    return true;
+                                });
+        });
+        sortOnCores(unique, order);
     } else {
         // Duplicates are dropped as the lines are met, so that a file of
         // many repeated or empty lines costs no memory for them.
@@ -239,10 +385,11 @@ bool sortedLines(Text text, LineStore& lines, qsizetype maxLines)
         // Room for the lines of a usual list at once, so that neither grows
         // step by step; a file of repeated lines still reserves little.
         constexpr qsizetype reserveCap = qsizetype(1) << 16;
-        const qsizetype expected = std::min({breaks + 1, maxLines + 1, reserveCap});
+        const qsizetype expected = std::min({lineCount, maxLines + 1, reserveCap});
         unique.reserve(static_cast<std::size_t>(expected));
         seen.reserve(expected);
-        const bool withinLimit = split([&](Text line) {
+        const bool withinLimit = eachLineBeginningIn(units, size, 0, size, [&](qsizetype start, qsizetype length) {
+            const Text line = text.sliced(start, length);
             if (seen.contains(line))
                 return true;
             if (static_cast<qsizetype>(unique.size()) >= maxLines)
@@ -254,15 +401,44 @@ bool sortedLines(Text text, LineStore& lines, qsizetype maxLines)
         if (!withinLimit)
             return false;
         seen.clear();
-        sortOnCores(unique.begin(), unique.end(), order);
+        sortOnCores(unique, order);
     }
-    qsizetype characters = 0;
-    for (const Text line : unique)
-        characters += line.size();
-    lines.reserve(static_cast<qsizetype>(unique.size()), characters);
-    for (const Text line : unique)
-        lines.append(line);
+    fillStore(unique, lines);
     return true;
+}
+
+// What a line of a checksum file is to the reader.
+enum class LineVerdict : unsigned char {
+    Usable,
+    Ignored,     // a comment or an empty line
+    Incomplete,  // neither: reported
+};
+
+LineVerdict verdictOf(bool usable, bool isComment, const QString& line)
+{
+    if (usable)
+        return LineVerdict::Usable;
+    return isComment || line.isEmpty() ? LineVerdict::Ignored : LineVerdict::Incomplete;
+}
+
+// The verdict on each line of a checksum file of a type without comment
+// expression: fTextPosOK then keeps to the line, so the parts of a long
+// list are judged side by side.
+std::vector<LineVerdict> judgeLines(eChecksumType m, const LineStore& lines)
+{
+    const auto count = static_cast<std::size_t>(lines.size());
+    std::vector<LineVerdict> verdicts(count);
+    const unsigned parts = partsFor(count);
+    eachPartOnCores(parts, [&](unsigned part) {
+        QString line;
+        for (std::size_t i = partBegin(count, parts, part); i < partBegin(count, parts, part + 1); ++i) {
+            lines.lineInto(static_cast<qsizetype>(i), line);
+            bool isComment = false;
+            const bool usable = fTextPosOK(m, line, isComment);
+            verdicts[i] = verdictOf(usable, isComment, line);
+        }
+    });
+    return verdicts;
 }
 
 }  // namespace
@@ -387,16 +563,29 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     int ignored = 0;
     int quotedIncomplete = 0;
     int moreIncomplete = 0;
+    // A comment expression reports the lines it takes as they are judged,
+    // so such a list is judged here line by line; the lines of any other
+    // list are judged side by side beforehand.
+    const bool withExpression = !type.sAddRegExprComment.isEmpty();
+    const std::vector<LineVerdict> verdicts =
+        withExpression ? std::vector<LineVerdict>() : judgeLines(byType, ChecksumLines);
     std::vector<bool> kept(static_cast<std::size_t>(ChecksumLines.size()), false);
     QString line;
     for (qsizetype i = ChecksumLines.size() - 1; i >= 0; --i) {
-        ChecksumLines.lineInto(i, line);
-        bool isComment = false;
-        if (fTextPosOK(byType, line, isComment, &sink)) {
+        LineVerdict verdict;
+        if (withExpression) {
+            ChecksumLines.lineInto(i, line);
+            bool isComment = false;
+            const bool usable = fTextPosOK(byType, line, isComment, &sink);
+            verdict = verdictOf(usable, isComment, line);
+        } else {
+            verdict = verdicts[static_cast<std::size_t>(i)];
+        }
+        if (verdict == LineVerdict::Usable) {
             kept[static_cast<std::size_t>(i)] = true;
             continue;
         }
-        if (isComment || line.isEmpty()) {
+        if (verdict == LineVerdict::Ignored) {
             ++ignored;
             continue;
         }
@@ -405,6 +594,8 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
         entry.iErr = ewiWarning;
         if (quotedIncomplete < maxIncompleteLineRows) {
             ++quotedIncomplete;
+            if (!withExpression)
+                ChecksumLines.lineInto(i, line);
             const QString text =
                 enginetexts::text("sFoundAnIncompleteLineMaybeChecksumFileIs")
                     .arg(QString::number(i + 1), quoteLineForLog(line));

@@ -177,6 +177,22 @@ void LineStore::reserve(qsizetype lines, qsizetype characters)
     d->starts.reserve(static_cast<std::size_t>(d->count + lines + 1));
 }
 
+LineStore::Room LineStore::assignInPlace(qsizetype lines, qsizetype characters, bool wide)
+{
+    clear();
+    if (characters > mostCharacters)
+        throw std::bad_alloc();
+    if (lines == 0)
+        return Room{nullptr, nullptr};
+    Data& data = *d;
+    data.wide = wide;
+    data.chars.resize(static_cast<std::size_t>(characters) * (wide ? 2 : 1));
+    data.capacity = characters;
+    data.starts.resize(static_cast<std::size_t>(lines) + 1);
+    data.count = lines;
+    return Room{data.chars.data(), data.starts.data()};
+}
+
 void LineStore::keepOnly(const std::vector<bool>& keep)
 {
     Data& data = *d;

@@ -50,6 +50,16 @@ public:
     void appendUtf8(std::string_view line);
     // Room for lines more lines of characters more characters in all.
     void reserve(qsizetype lines, qsizetype characters);
+    // Makes the store `lines` lines of `characters` characters in all, two
+    // bytes a character when wide, for the caller to write in place: the
+    // characters at chars, and where line i begins at starts[i], up to
+    // starts[lines] == characters. Parts of a long list are written side
+    // by side this way, each at its own place.
+    struct Room {
+        std::byte* chars;
+        std::uint32_t* starts;
+    };
+    Room assignInPlace(qsizetype lines, qsizetype characters, bool wide);
     // Keeps the lines whose flag is set, in their order.
     void keepOnly(const std::vector<bool>& keep);
     // Gives back room reserved beyond the lines.

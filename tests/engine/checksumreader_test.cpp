@@ -1,5 +1,6 @@
 #include "checksumfileio.h"
 #include "checksumreader.h"
+#include "coreparts.h"
 #include "linegrammar.h"
 #include "readersink.h"
 #include "rowwriters.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -533,6 +537,114 @@ TEST(SortedChecksumLines, RefusesMoreDifferentLinesThanTheLimit)
     EXPECT_TRUE(lines.isEmpty());
 }
 
+// ------------------------------------------------------- lines in parts
+
+// The reader's work over a long list is split into parts; this many, for
+// the length of a test.
+class ScopedParts {
+public:
+    explicit ScopedParts(unsigned parts) { setPartsForTesting(parts); }
+    ~ScopedParts() { setPartsForTesting(0); }
+    ScopedParts(const ScopedParts&) = delete;
+    ScopedParts& operator=(const ScopedParts&) = delete;
+};
+
+// The lines of a text as a plain reading finds them: split at CR LF, LF
+// and CR, a line end at the end starting no further line, each line once,
+// ordered ignoring case, then exactly.
+QStringList linesReadAtOnce(const QString& text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b) < 0;
+    });
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+// Short lines of a few letters, blanks and tabs with every kind of line
+// end, so that the part boundaries of every count fall inside lines, on
+// them and between the CR and the LF of one line end.
+QString mixedLineEnds()
+{
+    static const QString letters = QStringLiteral("aAbB \t");
+    static const char* const ends[] = {"\n", "\r", "\r\n", "\r\n\r\n", "\n\r"};
+    std::uint32_t seed = 251;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    QString text;
+    for (int line = 0; line < 400; ++line) {
+        const std::uint32_t length = next(5);
+        for (std::uint32_t k = 0; k < length; ++k)
+            text += letters.at(next(static_cast<std::uint32_t>(letters.size())));
+        text += QLatin1StringView(ends[next(5)]);
+    }
+    return text + u'b';
+}
+
+struct LinesInPartsCase {
+    const char* name;
+    QString text;
+};
+
+void PrintTo(const LinesInPartsCase& c, std::ostream* os) { *os << c.name; }
+
+class LinesInParts : public ::testing::TestWithParam<std::tuple<LinesInPartsCase, unsigned>> {
+protected:
+    ScopedParts parts{std::get<1>(GetParam())};
+};
+
+TEST_P(LinesInParts, TextGivesTheLinesOfOneReading)
+{
+    const QString& text = std::get<0>(GetParam()).text;
+    const QStringList expected = linesReadAtOnce(text);
+    LineStore lines;
+    ASSERT_TRUE(sortedChecksumLines(text, lines));
+    EXPECT_EQ(lines.toStringList(), expected);
+
+    // The limit counts different lines, wherever their repeats stand.
+    const auto count = static_cast<qsizetype>(expected.size());
+    ASSERT_TRUE(sortedChecksumLines(text, lines, std::max<qsizetype>(count, 1)));
+    EXPECT_EQ(lines.toStringList(), expected);
+    if (count > 0) {
+        EXPECT_FALSE(sortedChecksumLines(text, lines, count - 1));
+        EXPECT_TRUE(lines.isEmpty());
+    }
+}
+
+TEST_P(LinesInParts, FileGivesTheLinesOfOneReading)
+{
+    // Plain ASCII files are split from their bytes, others once decoded.
+    const QString& text = std::get<0>(GetParam()).text;
+    TestDir dir;
+    const ChecksumFileLines read = loadChecksumFileLines(dir.write(QStringLiteral("list.sfv"), text.toUtf8()));
+    ASSERT_TRUE(read.errorText.isEmpty()) << read.errorText.toStdString();
+    EXPECT_EQ(read.lines.toStringList(), linesReadAtOnce(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinesInParts,
+    ::testing::Combine(
+        ::testing::Values(
+            LinesInPartsCase{"Empty", QString()},
+            LinesInPartsCase{"FewerLinesThanParts", QStringLiteral("b\r\nA\na")},
+            LinesInPartsCase{"LineEndsOnly", QStringLiteral("\r\n\r\n\n\r\r\n\r")},
+            LinesInPartsCase{"OneLineOverEveryPart", QString(300, u'q') + QStringLiteral("\r\np\r\n")},
+            LinesInPartsCase{"RepeatsInEveryPart", QStringLiteral("Same\r\nsame\nSAME\r").repeated(40)},
+            LinesInPartsCase{"MixedLineEnds", mixedLineEnds()},
+            LinesInPartsCase{"BeyondLatin1",
+                             QString::fromUtf8("\xD0\xB4.bin 1\n\xD0\x94.bin 2\r\n\xC3\xA4 3\r\xD0\xB4.bin 1\n").repeated(9)},
+            LinesInPartsCase{"Latin1", QString::fromUtf8("\xC3\xA9 1\r\n\xC3\x89 2\n\xC3\xA9 1\r").repeated(9)}),
+        ::testing::Values(1u, 2u, 3u, 4u, 7u, 8u, 13u, 64u)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "Parts" + std::to_string(std::get<1>(info.param));
+    });
+
 // ------------------------------------------------------------------ reading
 
 struct EncodingCase {
@@ -747,6 +859,88 @@ TEST_F(ReaderTest, QuotesAtMostTwentyIncompleteLinesThenCountsTheRest)
               QStringLiteral("Found An Incomplete Line, Maybe Checksum File is Corrupt! (Line 26: broken124)"));
     EXPECT_TRUE(aCSEntries.empty());
 }
+
+// A long list of entries in folders that recur out of order, written
+// with both slashes and both line ends, with comments, empty lines and
+// more incomplete lines than are quoted, spread over every part.
+QByteArray listInParts(eChecksumType type)
+{
+    QByteArray text;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray name = "d" + QByteArray::number(i * 7 % 13) + (i % 2 ? "\\" : "/") + "f"
+                                + QByteArray::number(i) + ".bin";
+        const QByteArray digest =
+            QByteArray::number(i * 2654435761u % 4294967291u, 16).rightJustified(digestTextLength(type), '0');
+        const QByteArray end = i % 3 ? "\r\n" : "\n";
+        text += (type == ecsSFV ? name + ' ' + digest : digest + "  " + name) + end;
+        if (i % 5 == 0)
+            text += "; comment " + QByteArray::number(i) + end;
+        if (i % 7 == 0)
+            text += end;
+        if (i % 9 == 0)
+            text += (type == ecsSFV ? "broken" + QByteArray::number(i) : "MD5 (x" + QByteArray::number(i) + ") = " + digest)
+                    + end;
+    }
+    return text;
+}
+
+// What a reading leaves: its rows, outcomes and warnings, the entries with
+// their folders' numbers, and the result entry's lines.
+struct ReadingSeen {
+    QStringList rows;
+    std::vector<eProgressResult> outcomes;
+    QStringList warnings;
+    QStringList entries;
+    QStringList content;
+    int iErr = 0;
+    int iGesamt = 0;
+};
+
+class ReaderInParts : public ReaderTest,
+                      public ::testing::WithParamInterface<std::tuple<eChecksumType, unsigned>> {
+protected:
+    ReadingSeen readInParts(unsigned parts)
+    {
+        const ScopedParts scoped(parts);
+        resetRunValues();
+        sink = RecordingSink();
+        const eChecksumType type = std::get<0>(GetParam());
+        const QString name = QStringLiteral("list.") + aCHTypes[type].sFileType.toLower();
+        dir.write(name, listInParts(type));
+        EXPECT_TRUE(read(name, type));
+        ReadingSeen seen{sink.texts(), sink.outcomes, sink.warnings, {}, entry().ChecksumContent.toStringList(),
+                         entry().iErr, entry().iGesamt};
+        for (std::size_t i = 0; i < aCSEntries.size(); ++i) {
+            seen.entries.append(aCSEntries.path(i) + u' ' + aCSEntries.checksum(i) + u' '
+                                + QString::number(aCSEntries.folderNumber(i)));
+        }
+        return seen;
+    }
+};
+
+TEST_P(ReaderInParts, RowsEntriesAndFoldersAreThoseOfOnePart)
+{
+    const ReadingSeen once = readInParts(1);
+    // 34 incomplete lines: 20 quoted, the rest counted in one row.
+    EXPECT_EQ(once.warnings.size(), maxIncompleteLineRows + 1);
+    EXPECT_EQ(once.iGesamt, 300);
+    const ReadingSeen inParts = readInParts(std::get<1>(GetParam()));
+    EXPECT_EQ(inParts.rows, once.rows);
+    EXPECT_EQ(inParts.outcomes, once.outcomes);
+    EXPECT_EQ(inParts.warnings, once.warnings);
+    EXPECT_EQ(inParts.entries, once.entries);
+    EXPECT_EQ(inParts.content, once.content);
+    EXPECT_EQ(inParts.iErr, once.iErr);
+    EXPECT_EQ(inParts.iGesamt, once.iGesamt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderInParts,
+                         ::testing::Combine(::testing::Values(ecsSFV, ecsMD5, ecsSHA256),
+                                            ::testing::Values(2u, 3u, 8u, 500u)),
+                         [](const auto& info) {
+                             return aCHTypes[std::get<0>(info.param)].sFileType.toStdString() + "Parts"
+                                    + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(ReaderTest, IncompleteLineIsQuotedEscapedAndCut)
 {
