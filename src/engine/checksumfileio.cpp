@@ -1,5 +1,6 @@
 #include "checksumfileio.h"
 
+#include "coreparts.h"
 #include "enginetexts.h"
 #include "nativepath.h"
 
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -86,13 +88,46 @@ FileReadResult readRegular(const QString& path, qint64 maxSize, bool refuseLarge
         return result;
     }
 
+    QByteArray data;
+    const qint64 limit = refuseLarger ? maxSize + 1 : maxSize;
+    const qint64 known = std::min<qint64>(st.st_size, maxSize);
+    data.reserve(static_cast<qsizetype>(known + 4096));
+    qint64 done = 0;
+    // A long file is read in parts side by side: copying from the page
+    // cache into fresh pages is most of the time a long checksum file takes
+    // to read, and no file of it is hashed before. A part that meets the
+    // end early shows a file that shrank meanwhile; it is then read again
+    // from the start, one piece after another.
+    const unsigned parts = partsFor(static_cast<std::size_t>(known) / charactersPerLine);
+    if (parts > 1) {
+        data.resize(static_cast<qsizetype>(known));
+        std::vector<int> failures(parts, 0);  // an errno, or -1 for the end met early
+        eachPartOnCores(parts, [&](unsigned part) {
+            auto at = static_cast<qint64>(partBegin(static_cast<std::size_t>(known), parts, part));
+            const auto end = static_cast<qint64>(partBegin(static_cast<std::size_t>(known), parts, part + 1));
+            while (at < end) {
+                const ssize_t got = ::pread(fd.get(), data.data() + at, static_cast<size_t>(end - at), at);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0) {
+                    failures[part] = got < 0 ? errno : -1;
+                    return;
+                }
+                at += got;
+            }
+        });
+        const auto failed = std::find_if(failures.begin(), failures.end(), [](int f) { return f > 0; });
+        if (failed != failures.end()) {
+            result.errorText = systemMessage(*failed);
+            return result;
+        }
+        if (std::find(failures.begin(), failures.end(), -1) == failures.end())
+            done = known;
+    }
+
     // Reads until the end of the file: a short read is never taken for the
     // end, and one byte beyond the limit shows a file that grew meanwhile.
     constexpr qint64 chunk = 1 << 20;
-    QByteArray data;
-    const qint64 limit = refuseLarger ? maxSize + 1 : maxSize;
-    data.reserve(static_cast<qsizetype>(std::min<qint64>(st.st_size, maxSize) + 4096));
-    qint64 done = 0;
     for (;;) {
         // Asks for the rest the size promised plus a little, so that the end
         // is seen without growing the buffer for a file that kept its size.
@@ -105,7 +140,7 @@ FileReadResult readRegular(const QString& path, qint64 maxSize, bool refuseLarge
             return result;
         }
         data.resize(static_cast<qsizetype>(done + want));
-        const ssize_t got = ::read(fd.get(), data.data() + done, static_cast<size_t>(want));
+        const ssize_t got = ::pread(fd.get(), data.data() + done, static_cast<size_t>(want), done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -7,6 +7,7 @@
 #include "readersink.h"
 #include "rowwriters.h"
 #include "runvalues.h"
+#include "systemblock.h"
 #include "textencoding.h"
 
 #include <QFileInfo>
@@ -111,9 +112,6 @@ bool linesInOrder(QLatin1StringView a, QLatin1StringView b)
     return exact != 0 ? exact < 0 : a.size() < b.size();
 }
 
-// Only to choose how many parts a text is split into.
-constexpr std::size_t charactersPerLine = 64;
-
 // Whether every byte is an ASCII character but NUL: such a text reads the
 // same in every encoding a checksum file may have without a mark, one
 // character a byte.
@@ -125,14 +123,15 @@ bool isPlainAscii(QByteArrayView bytes)
     eachPartOnCores(parts, [&](unsigned part) {
         const std::size_t from = partBegin(size, parts, part);
         const std::size_t to = partBegin(size, parts, part + 1);
+        // Two reductions the compiler does many bytes at a time.
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         unsigned char all = 0;
-        bool nul = false;
+        unsigned char least = 0xFF;
         for (std::size_t i = from; i < to; ++i) {
             all |= data[i];
-            nul |= data[i] == 0;
+            least = std::min(least, data[i]);
         }
-        plain[part] = all < 0x80 && !nul;
+        plain[part] = all < 0x80 && least > 0;
     });
     return std::all_of(plain.begin(), plain.end(), [](char p) { return p != 0; });
 }
@@ -161,7 +160,7 @@ std::size_t takenFromFirst(It a, std::size_t aSize, It b, std::size_t bSize, std
 // share of the merged items. The order is a total one, so the result is
 // that of one sort.
 template <class T, class Less>
-void sortOnCores(std::vector<T>& items, Less less)
+void sortOnCores(BlockVector<T>& items, Less less)
 {
     const std::size_t count = items.size();
     const unsigned parts = partsFor(count);
@@ -169,12 +168,12 @@ void sortOnCores(std::vector<T>& items, Less less)
     for (unsigned i = 0; i <= parts; ++i)
         bounds.push_back(partBegin(count, parts, i));
     eachPartOnCores(parts, [&](unsigned part) {
-        std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
-                  items.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
+        std::sort(items.data() + bounds[part], items.data() + bounds[part + 1], less);
     });
     if (bounds.size() <= 2)
         return;
-    std::vector<T> other(count);
+    BlockVector<T> other;
+    other.resize(count);
     T* from = items.data();
     T* to = other.data();
     while (bounds.size() > 2) {
@@ -210,7 +209,7 @@ void sortOnCores(std::vector<T>& items, Less less)
         std::swap(from, to);
     }
     if (from != items.data())
-        items.swap(other);
+        std::swap(items, other);
 }
 
 }  // namespace
@@ -282,7 +281,7 @@ bool eachLineBeginningIn(const Unit* text, qsizetype size, qsizetype from, qsize
 // Each part counts the lines and characters it keeps, then writes them at
 // their place in the store.
 template <class Text>
-void fillStore(const std::vector<Text>& sorted, LineStore& lines)
+void fillStore(const BlockVector<Text>& sorted, LineStore& lines)
 {
     const std::size_t count = sorted.size();
     const unsigned parts = partsFor(count);
@@ -364,7 +363,8 @@ bool sortedLines(Text text, LineStore& lines, qsizetype maxLines)
     const qsizetype lineCount = firstLine[parts];
     const auto order = [](Text a, Text b) { return linesInOrder(a, b); };
 
-    std::vector<Text> unique;
+    // The views are written in place, with no value set before.
+    BlockVector<Text> unique;
     if (lineCount <= maxLines) {
         // Within the limit even if every line differs: the duplicates are
         // dropped once the lines are sorted, where they stand side by side.
