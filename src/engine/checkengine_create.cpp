@@ -17,6 +17,7 @@
 #include <runcontrol.h>
 
 #include <QDateTime>
+#include <QStringBuilder>
 
 #include <filestamp.h>
 
@@ -622,8 +623,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     // replacing them one at a time gives.
     memoReplace(run.texts.added.arg(QString::number(e.iOKFiles + 1), QString::number(e.iFiles), name, written,
                                     sizeText(size, m_formats))
-                    + run.texts.calculatedIn + fctFormatTime(elapsed, 0)
-                    + speedSuffix(size / 1024, elapsed),
+                    % run.texts.calculatedIn % fctFormatTime(elapsed, 0) % speedSuffix(size / 1024, elapsed),
                 FileName, eliFileOK, written, written);
     e.iBytesGood += size;
     e.iTime += elapsed;
