@@ -17,6 +17,7 @@
 #include <runcontrol.h>
 
 #include <QDateTime>
+#include <QStringBuilder>
 
 #include <filestamp.h>
 
@@ -79,7 +80,27 @@ bool isSymbolicLink(const QString& path)
 // that differ only in case, so that every run walks a folder the same way.
 bool walkOrder(const FolderEntry& a, const FolderEntry& b)
 {
-    const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+    // ASCII letters fold to lower case; anything else is left to Qt's
+    // folding, which sees the same equal start.
+    const qsizetype common = std::min(a.name.size(), b.name.size());
+    const QChar* x = a.name.constData();
+    const QChar* y = b.name.constData();
+    int folded = 0;
+    qsizetype i = 0;
+    for (; i < common && folded == 0; ++i) {
+        char16_t cx = x[i].unicode();
+        char16_t cy = y[i].unicode();
+        if (cx >= 0x80 || cy >= 0x80)
+            break;
+        if (cx >= u'A' && cx <= u'Z')
+            cx = static_cast<char16_t>(cx + (u'a' - u'A'));
+        if (cy >= u'A' && cy <= u'Z')
+            cy = static_cast<char16_t>(cy + (u'a' - u'A'));
+        folded = int(cx) - int(cy);
+    }
+    if (folded == 0)
+        folded = i < common ? a.name.compare(b.name, Qt::CaseInsensitive)
+                            : int(a.name.size() > b.name.size()) - int(a.name.size() < b.name.size());
     return folded != 0 ? folded < 0 : a.name < b.name;
 }
 
@@ -602,8 +623,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
     // replacing them one at a time gives.
     memoReplace(run.texts.added.arg(QString::number(e.iOKFiles + 1), QString::number(e.iFiles), name, written,
                                     sizeText(size, m_formats))
-                    + run.texts.calculatedIn + fctFormatTime(elapsed, 0)
-                    + speedSuffix(size / 1024, elapsed),
+                    % run.texts.calculatedIn % fctFormatTime(elapsed, 0) % speedSuffix(size / 1024, elapsed),
                 FileName, eliFileOK, written, written);
     e.iBytesGood += size;
     e.iTime += elapsed;

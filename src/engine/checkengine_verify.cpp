@@ -52,7 +52,7 @@ QString uniqueCaseInsensitiveMatch(const QString& folder, const QString& name,
     return found;
 }
 
-// text.toUpper(), for the expected digest of every entry: a digest is
+// text.toUpper(), for the expected digest of an entry: a digest is
 // ASCII, which is mapped here directly rather than through the Unicode case
 // tables.
 QString upperCaseDigest(const QString& text)
@@ -66,6 +66,24 @@ QString upperCaseDigest(const QString& text)
             c = QChar(static_cast<char16_t>(u - (u'a' - u'A')));
     }
     return upper;
+}
+
+// digest == upperCaseDigest(listed), without making the capitals for every
+// good file.
+bool sameDigest(const QString& digest, const QString& listed)
+{
+    if (digest.size() != listed.size())
+        return false;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        char16_t u = listed.at(i).unicode();
+        if (u >= 0x80)
+            return digest == upperCaseDigest(listed);
+        if (u >= u'a' && u <= u'z')
+            u = static_cast<char16_t>(u - (u'a' - u'A'));
+        if (digest.at(i).unicode() != u)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -377,7 +395,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         // which sizes each text once instead of growing it part by part.
         const QString position = QStringLiteral("(") % ZeroPadNumber(i + 1, count) % u'/' % countText
                                  % QStringLiteral(") ");
-        const QString expected = upperCaseDigest(listed.sCRC);
+        // The expected digest in capitals, made only for the rows that show it.
+        const auto expected = [&listed] { return upperCaseDigest(listed.sCRC); };
 
         if (!bReCheck && RunResults.iaFileLen > ChecksumFileCount)
             ChecksumFileCount = RunResults.iaFileLen;
@@ -500,7 +519,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                     memoAppend(enginetexts::text("sLogAborting"), eliWarning, path);
                     aborted = true;
                 } else {
-                    if (ok && digest == expected) {
+                    if (ok && sameDigest(digest, listed.sCRC)) {
                         image = eliFileOK;
                         m_runFiles.takenUp.set(m_hashedStamp ? FileKey(m_hashedStamp->device, m_hashedStamp->inode)
                                                             : found.key);
@@ -514,21 +533,21 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                         if (bSkipFile) {
                             image = eliFileMissing;
                             entry().iBytesSkipped += fileSize();
-                            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, QString(), ebmfSkipped);
+                            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected(), QString(), ebmfSkipped);
                         } else {
                             image = eliFileBad;
                             entry().iBytesBad += fileSize();
                             if (ok) {
                                 memoReplace(QStringLiteral("- ERROR -") + u' ' + position + listed.sFilename
                                                 + QStringLiteral(" (") + description + u' ' + digest
-                                                + QStringLiteral(" [TargetFile] <> ") + expected
+                                                + QStringLiteral(" [TargetFile] <> ") + expected()
                                                 + QStringLiteral(" [Expected])"),
-                                            path, image, digest, expected);
+                                            path, image, digest, expected());
                             } else {
                                 digest.clear();
                                 memoReplace(QStringLiteral("- ERROR -") + u' ' + position + listed.sFilename + u' '
                                                 + description + enginetexts::text("sWrongMissingFileAccessError"),
-                                            path, image, QString(), expected);
+                                            path, image, QString(), expected());
                             }
                             bAbortFolder = m_options.cmbFileFailsProgress == 1;
                             bAbortProgress = m_options.cmbFileFailsProgress == 2;
@@ -544,9 +563,9 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                                            + enginetexts::text("sFileDoesNotExist").arg(listed.sFilename)
                                      : QStringLiteral("- ERROR -") + u' ' + position
                                            + enginetexts::text("sFileCouldNotBeFoundExpectedChecksum")
-                                                 .arg(listed.sFilename, expected);
-            m_rows.AddToMemo(text, path, QString(), expected, true, false, image);
-            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, QString(), ebmfMissing);
+                                                 .arg(listed.sFilename, expected());
+            m_rows.AddToMemo(text, path, QString(), expected(), true, false, image);
+            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected(), QString(), ebmfMissing);
             tsErrors.append(text);
             if (isWellFormedDigest(fbyType, listed.sCRC))
                 ++m_facts.wellFormedMissing;
@@ -566,7 +585,11 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             KBChecksumFile += kilobytes;
         }
 
-        const qint64 elapsed = std::max<qint64>(tick() - FileStartTick, 0);
+        // The clock is slow to read on some machines: the file's end serves
+        // the summary's pace below too, unless an action on a bad file came
+        // between.
+        qint64 now = tick();
+        const qint64 elapsed = std::max<qint64>(now - FileStartTick, 0);
 
         if (digestAsked)
             memoAppend(timingText(fileSize(), ok, bSkipFile, elapsed), image, path);
@@ -578,15 +601,15 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                 m_comparedBad.insert(path, {m_facts.canonicalRoot, *m_hashedStamp});
         }
         if (!bAbort && !bAbortFolder && !bAbortProgress && RunResults.iaFileLen > 0 && image == eliFileBad) {
-            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected, digest, ebmfFailed);
+            m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected(), digest, ebmfFailed);
             m_heldFolders.clear();
             handleBadFile(path, i, ok);
+            now = tick();
         }
         // The list's row shows its counts as they grow, a few times a second:
         // more often nobody could read them, and on a list of many small
         // files each update would cost as much as the file. The row gets its
         // final counts when the list is done.
-        const qint64 now = tick();
         if (now < m_summaryShownTick || now - m_summaryShownTick >= kSummaryIntervalMs) {
             m_summaryShownTick = now;
             // Folders held open are opened anew about as often, so that one

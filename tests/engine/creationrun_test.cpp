@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <functional>
 #include <tuple>
@@ -235,6 +236,36 @@ TEST(CreationRunTest, WalksInAStableOrder)
     EXPECT_EQ(names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("B.txt"), QStringLiteral("b.txt"),
                                   QStringLiteral("C.txt"), QStringLiteral("m.txt/n.txt"), QStringLiteral("y/V.txt"),
                                   QStringLiteral("y/w.txt"), QStringLiteral("Z/x.txt")}));
+}
+
+// The order of names with symbols between the letter cases, shared
+// beginnings and non-ASCII letters (a Kelvin sign folds to "k") is Qt's
+// case folding, then the exact order.
+TEST(CreationRunTest, WalksMixedNamesInFoldedOrder)
+{
+    const QStringList names{QStringLiteral("ab.txt"),  QStringLiteral("aB.txt"), QStringLiteral("AB.txt"),
+                            QStringLiteral("a.txt"),   QStringLiteral("a_.txt"), QStringLiteral("a[.txt"),
+                            QStringLiteral("a"),       QStringLiteral("A"),      QStringLiteral("\u00e4.txt"),
+                            QStringLiteral("\u00c4.txt"), QStringLiteral("a\u00e4"), QStringLiteral("\u212a.txt"),
+                            QStringLiteral("k.txt"),   QStringLiteral("K.txt"),  QStringLiteral("\u00e9"),
+                            QStringLiteral("E.txt"),   QStringLiteral("z"),      QStringLiteral("~")};
+    TestTree tree;
+    for (const QString& name : names)
+        tree.write(name, "x");
+    EngineHarness h;
+    h.options.cbAlwaysPromptForFilename = false;
+    h.options.cbAddMadeBy = false;
+    createFor(h, ecsMD5, {tree.path()});
+
+    QStringList written;
+    for (const QString& line : h.entry(0).ChecksumContent)
+        written << line.mid(line.indexOf(QStringLiteral(" *")) + 2);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    EXPECT_EQ(written, expected);
 }
 
 // Entries that are no regular file, links back up the tree and folders
