@@ -1,8 +1,11 @@
 #!/bin/sh
 # Runs COMMAND on a private virtual X server (1280x1024) and exits with its
-# status. The server picks a free display itself and reports it only once it
-# accepts clients (-displayfd), so several can start at once, or just after
-# another ended, without racing for a display number or its lock file.
+# status. The display number is drawn at random from a wide range, skipping
+# any that a server holds, so that servers started side by side (by several
+# test runs at once) or just after another ended never share one: a server
+# still ending on a number could take a new one's socket away. The server
+# reports the display only once it accepts clients (-displayfd), and it is
+# waited for when the command is done.
 #
 #   with-xvfb.sh COMMAND [ARG...]
 set -eu
@@ -10,21 +13,46 @@ set -eu
 
 tmp=$(mktemp -d)
 xvfb=""
-trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi; rm -rf "$tmp"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/log" &
-xvfb=$!
+stop() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+}
+trap 'stop; rm -rf "$tmp"' EXIT
 
-tries=0
-while [ ! -s "$tmp/display" ]; do
-    if ! kill -0 "$xvfb" 2>/dev/null || [ "$tries" -ge 600 ]; then
+# in_use N: whether display N has a socket, in the file system or abstract.
+in_use() {
+    [ -e "/tmp/.X11-unix/X$1" ] || [ -e "/tmp/.X$1-lock" ] \
+        || grep -q "@/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
+
+attempt=0
+while :; do
+    attempt=$((attempt + 1))
+    number=$(( $(od -An -N2 -tu2 /dev/urandom) % 30000 + 1000 ))
+    if in_use "$number"; then
+        [ "$attempt" -lt 100 ] || { echo "with-xvfb: no free display" >&2; exit 1; }
+        continue
+    fi
+    : >"$tmp/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/log" &
+    xvfb=$!
+    tries=0
+    while [ ! -s "$tmp/display" ] && kill -0 "$xvfb" 2>/dev/null && [ "$tries" -lt 600 ]; do
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+    [ -s "$tmp/display" ] && break
+    stop
+    xvfb=""
+    if [ "$attempt" -ge 5 ]; then
         echo "with-xvfb: Xvfb did not start" >&2
         cat "$tmp/log" >&2
         exit 1
     fi
-    tries=$((tries + 1))
-    sleep 0.05
 done
 
 status=0
-DISPLAY=":$(cat "$tmp/display")" "$@" || status=$?
+DISPLAY=":$number" "$@" || status=$?
 exit "$status"
