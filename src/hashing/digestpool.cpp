@@ -149,7 +149,17 @@ void DigestPool::wake()
     {
         const std::lock_guard lock(m_mutex);
     }
-    m_work.notify_all();
+    // One worker only: each wake is a system call that costs the run's
+    // thread more than a small file, so the woken worker wakes the next
+    // (passWake) and the run pays for one per batch.
+    m_work.notify_one();
+}
+
+void DigestPool::passWake()
+{
+    if (m_idle.load(std::memory_order_seq_cst) > 0
+        && m_claimed.load(std::memory_order_seq_cst) < m_announced.load(std::memory_order_seq_cst))
+        m_work.notify_one();
 }
 
 void DigestPool::drop(Turn& slot)
@@ -389,6 +399,7 @@ void DigestPool::run()
         }
         Turn* slot = nullptr;
         if (claim(slot)) {
+            passWake();
             hashOne(*slot, rotational);
             continue;
         }
