@@ -1,6 +1,7 @@
 #include "progresslogmodel.h"
 
 #include "formatsettings.h"
+#include "wallclock.h"
 
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -97,8 +98,7 @@ QString ProgressLogModel::currentStamp()
     // turning the clock into local date and time texts for each took a
     // tenth of such a check. Time-zone offsets are whole seconds, so the
     // text changes only when the second since the epoch does.
-    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
-    const qint64 second = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
+    const qint64 second = wallClockSecond();
     if (m_stamp.isEmpty() || second != m_stampSecond || m_formats.shortDateFormat() != m_stampDateFormat) {
         m_stamp = stampOf(QDateTime::fromSecsSinceEpoch(second));
         m_stampSecond = second;
