@@ -3,6 +3,7 @@
 #include "formatsettings.h"
 #include "wallclock.h"
 
+#include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
@@ -31,12 +32,71 @@ const QList<int>& newestRoleOnly()
     return roles;
 }
 
+// Freeing a text writes its header and reads the allocator's word before it.
+void prefetchText(const QString& text)
+{
+    // data_ptr() has no const form; reading it changes nothing.
+    if (const QArrayData* data = const_cast<QString&>(text).data_ptr().d_ptr()) {
+        __builtin_prefetch(reinterpret_cast<const char*>(data) - 16, 1);
+        __builtin_prefetch(data, 1);
+    }
+}
+
+// The row trimmed next was written thousands of rows ago and has left the
+// cache: its texts are fetched now, while the run goes on, so that freeing
+// them then does not wait for memory. The row after it is only fetched
+// itself, since reading where its texts are would wait just the same.
+void prefetchTrimmed(const QList<ProgressLogModel::Row>& rows)
+{
+    if (rows.size() > 1)
+        __builtin_prefetch(&rows.at(1), 0);
+    if (rows.isEmpty())
+        return;
+    const ProgressLogModel::Row& next = rows.first();
+    prefetchText(next.text);
+    prefetchText(next.path);
+    prefetchText(next.calculated);
+    prefetchText(next.expected);
+}
+
+const QMetaMethod& writtenSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&ProgressLogModel::written);
+    return signal;
+}
+
+const QMetaMethod& dataChangedSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged);
+    return signal;
+}
+
 }  // namespace
 
 ProgressLogModel::ProgressLogModel(const FormatSettings& formats, QObject* parent)
     : QAbstractListModel(parent)
     , m_formats(formats)
 {
+}
+
+void ProgressLogModel::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == writtenSignal())
+        m_writtenConnections.fetch_add(1, std::memory_order_relaxed);
+    else if (signal == dataChangedSignal())
+        m_dataChangedConnections.fetch_add(1, std::memory_order_relaxed);
+    QAbstractListModel::connectNotify(signal);
+}
+
+void ProgressLogModel::disconnectNotify(const QMetaMethod& signal)
+{
+    // Called for an invalid method when everything is disconnected at once;
+    // the counts then stay as they are, which costs signals, never loses one.
+    if (signal == writtenSignal())
+        m_writtenConnections.fetch_sub(1, std::memory_order_relaxed);
+    else if (signal == dataChangedSignal())
+        m_dataChangedConnections.fetch_sub(1, std::memory_order_relaxed);
+    QAbstractListModel::disconnectNotify(signal);
 }
 
 void ProgressLogModel::setClock(std::function<QDateTime()> clock)
@@ -58,9 +118,10 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
         beginInsertRows(QModelIndex(), added, added);
         m_rows.append(Row{stamp, sComment, sPath, sCRCCalc, sCRCExpt, iErr});
         endInsertRows();
-        if (previous >= 0)
+        if (previous >= 0 && m_dataChangedConnections.load(std::memory_order_relaxed) > 0)
             emit dataChanged(index(previous), index(previous), newestRoleOnly());
-        emit written(Edit::Add, added, sComment);
+        if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
+            emit written(Edit::Add, added, sComment);
         return;
     }
 
@@ -80,8 +141,10 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
     if (!sCRCExpt.isEmpty())
         last.expected = sCRCExpt;
     last.image = iErr;
-    emit dataChanged(index(lastIndex), index(lastIndex));
-    emit written(edit, lastIndex, sComment);
+    if (m_dataChangedConnections.load(std::memory_order_relaxed) > 0)
+        emit dataChanged(index(lastIndex), index(lastIndex));
+    if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
+        emit written(edit, lastIndex, sComment);
 }
 
 QString ProgressLogModel::stampOf(const QDateTime& when) const
@@ -109,11 +172,14 @@ QString ProgressLogModel::currentStamp()
 
 void ProgressLogModel::removeFirstRow()
 {
-    const QString text = m_rows.first().text;
+    const QString text =
+        m_writtenConnections.load(std::memory_order_relaxed) > 0 ? m_rows.first().text : QString();
     beginRemoveRows(QModelIndex(), 0, 0);
     m_rows.removeFirst();
     endRemoveRows();
-    emit written(Edit::Remove, 0, text);
+    prefetchTrimmed(m_rows);
+    if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
+        emit written(Edit::Remove, 0, text);
 }
 
 void ProgressLogModel::removeLastRow()
