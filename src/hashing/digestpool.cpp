@@ -272,6 +272,31 @@ void DigestPool::end(Turn* turn)
     if (turn == &m_slots[m_front % m_capacity] && m_front < m_announced.load(std::memory_order_relaxed)) {
         drop(*turn);
         ++m_front;
+        prefetchAhead();
+    }
+}
+
+void DigestPool::prefetchAhead() const
+{
+    // What a worker wrote sits in its core's cache, and the run's thread
+    // would wait for each line of it in turn. The slot after next is
+    // fetched now, and the digest of the next one, whose slot was fetched
+    // at the last turn, so that reading where the digest lies does not wait.
+    const std::uint64_t announced = m_announced.load(std::memory_order_relaxed);
+    if (m_front + 1 < announced) {
+        const char* after = reinterpret_cast<const char*>(&m_slots[(m_front + 1) % m_capacity]);
+        for (std::size_t offset = 0; offset < sizeof(Turn); offset += 64)
+            __builtin_prefetch(after + offset);
+    }
+    if (m_front < announced) {
+        const Turn& next = m_slots[m_front % m_capacity];
+        if (next.state.load(std::memory_order_acquire) == State::Done && !next.digest.empty()) {
+            const char* first = next.digest.data();
+            const char* last = first + next.digest.size() - 1;
+            for (const char* line = first; line < last; line += 64)
+                __builtin_prefetch(line);
+            __builtin_prefetch(last);
+        }
     }
 }
 

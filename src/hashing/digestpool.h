@@ -137,6 +137,7 @@ private:
     void hashOne(Turn& slot, std::vector<std::pair<std::uint64_t, bool>>& rotational);
     bool claim(Turn*& slot);
     void passWake();
+    void prefetchAhead() const;
     void finish(Turn& slot, State state);
     bool holdWhilePaused(const Turn* slot);
     void drop(Turn& slot);
@@ -157,10 +158,13 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<const Turn*> m_awaited{nullptr};
-    std::atomic<std::size_t> m_used{0};
+    // Counted by the run's thread for every file, and by the workers for
+    // every piece: each on a cache line of its own, so that neither waits
+    // for the line the other just wrote.
+    alignas(64) std::atomic<std::size_t> m_used{0};
     std::atomic<std::size_t> m_rehashed{0};
-    std::atomic<std::size_t> m_pieces{0};
-    IsRotational m_rotational;  // set before the workers start, or by a test before any path
+    alignas(64) std::atomic<std::size_t> m_pieces{0};
+    alignas(64) IsRotational m_rotational;  // set before the workers start, or by a test before any path
 
     std::vector<std::jthread> m_threads;  // last: they start once everything above exists
 };

@@ -132,8 +132,16 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
         last.stamp = stamp;
         last.text = sComment;
         edit = Edit::Replace;
-    } else {
+    } else if (last.text.capacity() - last.text.size() >= sComment.size()) {
         last.text += sComment;
+    } else {
+        // Growing the text in place goes through realloc, which skips the
+        // allocator's per-thread cache and costs several times a fresh
+        // allocation; a file's row is lengthened once, by its timing.
+        QString joined;
+        joined.reserve(last.text.size() + sComment.size());
+        joined.append(last.text).append(sComment);
+        last.text = std::move(joined);
     }
     last.path = sPath;
     if (!sCRCCalc.isEmpty())
