@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString productName = QStringLiteral("Zandel");
@@ -71,6 +74,17 @@ const QMetaMethod& dataChangedSignal()
     return signal;
 }
 
+bool isRowsSignal(const QMetaMethod& signal)
+{
+    static const QMetaMethod rowSignals[] = {
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsAboutToBeInserted),
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted),
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsAboutToBeRemoved),
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsRemoved),
+    };
+    return std::find(std::begin(rowSignals), std::end(rowSignals), signal) != std::end(rowSignals);
+}
+
 }  // namespace
 
 ProgressLogModel::ProgressLogModel(const FormatSettings& formats, QObject* parent)
@@ -85,6 +99,8 @@ void ProgressLogModel::connectNotify(const QMetaMethod& signal)
         m_writtenConnections.fetch_add(1, std::memory_order_relaxed);
     else if (signal == dataChangedSignal())
         m_dataChangedConnections.fetch_add(1, std::memory_order_relaxed);
+    else if (isRowsSignal(signal))
+        m_rowsConnections.fetch_add(1, std::memory_order_relaxed);
     QAbstractListModel::connectNotify(signal);
 }
 
@@ -96,7 +112,14 @@ void ProgressLogModel::disconnectNotify(const QMetaMethod& signal)
         m_writtenConnections.fetch_sub(1, std::memory_order_relaxed);
     else if (signal == dataChangedSignal())
         m_dataChangedConnections.fetch_sub(1, std::memory_order_relaxed);
+    else if (isRowsSignal(signal))
+        m_rowsConnections.fetch_sub(1, std::memory_order_relaxed);
     QAbstractListModel::disconnectNotify(signal);
+}
+
+bool ProgressLogModel::rowsWatched() const
+{
+    return m_rowsConnections.load(std::memory_order_relaxed) > 0 || !persistentIndexList().isEmpty();
 }
 
 void ProgressLogModel::setClock(std::function<QDateTime()> clock)
@@ -115,9 +138,12 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
     if (bAddLine || m_rows.isEmpty()) {
         const int previous = static_cast<int>(m_rows.size()) - 1;
         const int added = previous + 1;
-        beginInsertRows(QModelIndex(), added, added);
+        const bool announced = rowsWatched();
+        if (announced)
+            beginInsertRows(QModelIndex(), added, added);
         m_rows.append(Row{stamp, sComment, sPath, sCRCCalc, sCRCExpt, iErr});
-        endInsertRows();
+        if (announced)
+            endInsertRows();
         if (previous >= 0 && m_dataChangedConnections.load(std::memory_order_relaxed) > 0)
             emit dataChanged(index(previous), index(previous), newestRoleOnly());
         if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
@@ -182,9 +208,12 @@ void ProgressLogModel::removeFirstRow()
 {
     const QString text =
         m_writtenConnections.load(std::memory_order_relaxed) > 0 ? m_rows.first().text : QString();
-    beginRemoveRows(QModelIndex(), 0, 0);
+    const bool announced = rowsWatched();
+    if (announced)
+        beginRemoveRows(QModelIndex(), 0, 0);
     m_rows.removeFirst();
-    endRemoveRows();
+    if (announced)
+        endRemoveRows();
     prefetchTrimmed(m_rows);
     if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
         emit written(Edit::Remove, 0, text);

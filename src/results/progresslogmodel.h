@@ -94,13 +94,16 @@ private:
     const FormatSettings& m_formats;
     std::function<QDateTime()> m_clock;  // empty: the system clock
     QList<Row> m_rows;
-    // Connections to written and to dataChanged. A check writes three rows
-    // for every file, and a headless one has nothing connected: those
-    // signals, and the indexes and texts they carry, are then left out.
-    // Rows inserted and removed are always announced, since the model's own
-    // bookkeeping of persistent indexes rides on them.
+    // Connections to written, to dataChanged and to the signals of rows
+    // inserted and removed. A check writes three rows for every file, and a
+    // headless one has nothing connected: those signals, and the indexes
+    // and texts they carry, are then left out. Rows inserted and removed are
+    // still announced while a persistent index exists, since the model's
+    // own bookkeeping of those rides on the announcements.
+    bool rowsWatched() const;
     std::atomic<int> m_writtenConnections{0};
     std::atomic<int> m_dataChangedConnections{0};
+    std::atomic<int> m_rowsConnections{0};
     // The stamp of the system clock's current second, kept for the rows that
     // follow within that second under the same date format.
     qint64 m_stampSecond = 0;

@@ -35,6 +35,22 @@ public slots:
     {
         heard.push_back(QStringLiteral("changed %1 %2 %3").arg(first.row()).arg(last.row()).arg(roles.size()));
     }
+    void onRowsAboutToBeInserted(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows inserting %1 %2").arg(first).arg(last));
+    }
+    void onRowsInserted(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows inserted %1 %2").arg(first).arg(last));
+    }
+    void onRowsAboutToBeRemoved(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows removing %1 %2").arg(first).arg(last));
+    }
+    void onRowsRemoved(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows removed %1 %2").arg(first).arg(last));
+    }
 };
 
 namespace {
@@ -193,8 +209,8 @@ TEST_F(ProgressLogTest, KeepsAtMost5001RowsDroppingTheOldest)
 }
 
 // However a listener connects to the log, and whatever else came and went
-// before it, it hears every change at the row limit: the trims, the marker
-// moving on, the replaced and the lengthened row.
+// before it, it hears every change at the row limit: the rows added and
+// trimmed, the marker moving on, the replaced and the lengthened row.
 enum class Listening { FunctionPointer, Signature, Spy, AfterAnotherLeft, AfterAllLeft };
 
 struct ListenCase {
@@ -218,7 +234,17 @@ TEST_P(ProgressLogListening, HearsEveryChangeAtTheRowLimit)
     SignatureListener listener;
     std::unique_ptr<QSignalSpy> writtenSpy;
     std::unique_ptr<QSignalSpy> changedSpy;
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> rowSpies;
+    const auto rowsHeard = [&](const char* what) {
+        return [&heard, what](const QModelIndex&, int first, int last) {
+            heard.push_back(QStringLiteral("rows %1 %2 %3").arg(QLatin1String(what)).arg(first).arg(last));
+        };
+    };
     const auto connectByPointer = [&] {
+        QObject::connect(&log, &QAbstractItemModel::rowsAboutToBeInserted, rowsHeard("inserting"));
+        QObject::connect(&log, &QAbstractItemModel::rowsInserted, rowsHeard("inserted"));
+        QObject::connect(&log, &QAbstractItemModel::rowsAboutToBeRemoved, rowsHeard("removing"));
+        QObject::connect(&log, &QAbstractItemModel::rowsRemoved, rowsHeard("removed"));
         QObject::connect(&log, &ProgressLogModel::written,
                          [&](ProgressLogModel::Edit edit, int row, const QString& comment) {
                              heard.push_back(QStringLiteral("written %1 %2 %3").arg(int(edit)).arg(row).arg(comment));
@@ -238,10 +264,26 @@ TEST_P(ProgressLogListening, HearsEveryChangeAtTheRowLimit)
                                      SLOT(onWritten(ProgressLogModel::Edit, int, QString))));
         ASSERT_TRUE(QObject::connect(&log, SIGNAL(dataChanged(QModelIndex, QModelIndex, QList<int>)), &listener,
                                      SLOT(onDataChanged(QModelIndex, QModelIndex, QList<int>))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsAboutToBeInserted(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsAboutToBeInserted(QModelIndex, int, int))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsInserted(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsInserted(QModelIndex, int, int))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsAboutToBeRemoved(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsAboutToBeRemoved(QModelIndex, int, int))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsRemoved(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsRemoved(QModelIndex, int, int))));
         break;
     case Listening::Spy:
         writtenSpy = std::make_unique<QSignalSpy>(&log, &ProgressLogModel::written);
         changedSpy = std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::dataChanged);
+        rowSpies.emplace_back(QStringLiteral("inserting"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsAboutToBeInserted));
+        rowSpies.emplace_back(QStringLiteral("inserted"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsInserted));
+        rowSpies.emplace_back(QStringLiteral("removing"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsAboutToBeRemoved));
+        rowSpies.emplace_back(QStringLiteral("removed"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsRemoved));
         break;
     case Listening::AfterAnotherLeft: {
         auto other = std::make_unique<QSignalSpy>(&log, &ProgressLogModel::written);
@@ -254,6 +296,7 @@ TEST_P(ProgressLogListening, HearsEveryChangeAtTheRowLimit)
         {
             QSignalSpy written(&log, &ProgressLogModel::written);
             QSignalSpy changed(&log, &QAbstractItemModel::dataChanged);
+            QSignalSpy removed(&log, &QAbstractItemModel::rowsRemoved);
         }
         QObject::connect(&log, &ProgressLogModel::written, &listener, &SignatureListener::onWritten);
         QObject::disconnect(&log, nullptr, &listener, nullptr);
@@ -276,9 +319,30 @@ TEST_P(ProgressLogListening, HearsEveryChangeAtTheRowLimit)
         QStringLiteral("changed 4999 4999 1"), QStringLiteral("changed 4999 4999 1"),
         QStringLiteral("changed 4999 4999 0"), QStringLiteral("changed 4999 4999 0"),
     };
+    // Each spy keeps its own order; the order across them is that of the list.
+    const std::vector<QString> rows = {
+        QStringLiteral("rows inserting 5000 5000"), QStringLiteral("rows inserted 5000 5000"),
+        QStringLiteral("rows removing 0 0"),        QStringLiteral("rows removed 0 0"),
+        QStringLiteral("rows inserting 5000 5000"), QStringLiteral("rows inserted 5000 5000"),
+        QStringLiteral("rows removing 0 0"),        QStringLiteral("rows removed 0 0"),
+    };
     std::vector<QString> heardWritten;
     std::vector<QString> heardChanged;
+    std::vector<QString> heardRows;
     if (writtenSpy) {
+        std::vector<QString> spied;
+        for (const auto& [what, spy] : rowSpies) {
+            for (const QList<QVariant>& args : *spy)
+                spied.push_back(QStringLiteral("rows %1 %2 %3").arg(what).arg(args.at(1).toInt()).arg(args.at(2).toInt()));
+        }
+        for (const char* what : {"inserting", "inserted", "removing", "removed"}) {
+            for (const QString& line : rows) {
+                if (line.startsWith(QStringLiteral("rows ") + QLatin1String(what) + u' '))
+                    heardRows.push_back(line);
+            }
+        }
+        EXPECT_EQ(spied, heardRows);
+        heardRows = rows;
         for (const QList<QVariant>& args : *writtenSpy)
             heardWritten.push_back(QStringLiteral("written %1 %2 %3")
                                        .arg(int(args.at(0).value<ProgressLogModel::Edit>()))
@@ -290,11 +354,18 @@ TEST_P(ProgressLogListening, HearsEveryChangeAtTheRowLimit)
                                        .arg(args.at(1).toModelIndex().row())
                                        .arg(args.at(2).value<QList<int>>().size()));
     } else {
-        for (const QString& line : GetParam().how == Listening::Signature ? listener.heard : heard)
-            (line.startsWith(QStringLiteral("written")) ? heardWritten : heardChanged).push_back(line);
+        for (const QString& line : GetParam().how == Listening::Signature ? listener.heard : heard) {
+            if (line.startsWith(QStringLiteral("written")))
+                heardWritten.push_back(line);
+            else if (line.startsWith(QStringLiteral("changed")))
+                heardChanged.push_back(line);
+            else
+                heardRows.push_back(line);
+        }
     }
     EXPECT_EQ(heardWritten, written);
     EXPECT_EQ(heardChanged, changed);
+    EXPECT_EQ(heardRows, rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Listeners, ProgressLogListening,
@@ -329,6 +400,28 @@ TEST_F(ProgressLogTest, FilteringProxyFollowsTheLogAtTheRowLimit)
     EXPECT_EQ(proxyText(4999), QStringLiteral("- OK - x (fast)"));
     EXPECT_TRUE(proxy.index(4999, 0).data(ProgressLogModel::NewestRole).toBool());
     EXPECT_TRUE(checkedProxy.failures().isEmpty()) << checkedProxy.failures().join(u'\n').toStdString();
+}
+
+// With nothing connected, an index kept across changes still follows its
+// row as the oldest rows are trimmed, and one on a trimmed row lets go.
+TEST_F(ProgressLogTest, PersistentIndexesFollowTheTrimmedLog)
+{
+    for (int i = 0; i < 5001; ++i)
+        log.AddToMemo(QString::number(i), QString(), QString(), QString(), true, false, eliInfo);
+    const QPersistentModelIndex oldest(log.index(0));
+    const QPersistentModelIndex tenth(log.index(10));
+    const QPersistentModelIndex newest(log.index(5000));
+
+    log.AddToMemo(QStringLiteral("5001"), QString(), QString(), QString(), true, false, eliInfo);
+    log.AddToMemo(QStringLiteral("replaced"), QString(), QString(), QString(), false, true, eliInfo);
+
+    EXPECT_FALSE(oldest.isValid());
+    ASSERT_TRUE(tenth.isValid());
+    EXPECT_EQ(tenth.row(), 8);
+    EXPECT_EQ(tenth.data(ProgressLogModel::TextRole).toString(), QStringLiteral("10"));
+    ASSERT_TRUE(newest.isValid());
+    EXPECT_EQ(newest.row(), 4998);
+    EXPECT_EQ(newest.data(ProgressLogModel::TextRole).toString(), QStringLiteral("5000"));
 }
 
 TEST_F(ProgressLogTest, MarkerFollowsTheNewestRow)
