@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -41,12 +42,13 @@ void appendField(std::string& line, const QString& text)
     // text tells, and it is copied as it is.
     const auto* units = reinterpret_cast<const char16_t*>(text.constData());
     const auto size = static_cast<std::size_t>(text.size());
-    unsigned wide = 0;
-    unsigned special = 0;
+    // Kept in 16 bits, so that the vectorized loop takes eight units a step.
+    char16_t wide = 0;
+    char16_t special = 0;
     for (std::size_t k = 0; k < size; ++k) {
-        const unsigned u = units[k];
+        const char16_t u = units[k];
         wide |= u;
-        special |= (u < 0x20) | (u == 0x7F) | (u == '\\');
+        special |= static_cast<char16_t>((u < 0x20) | (u == 0x7F) | (u == u'\\'));
     }
     if (wide < 0x80 && special == 0) {
         const std::size_t at = line.size();
@@ -168,8 +170,8 @@ void printLogLine(const char* op, int image, const QString& text, const QString&
     line += op;
     line += '\t';
     char number[16];
-    const int digits = std::snprintf(number, sizeof number, "%d", image);
-    line.append(number, static_cast<std::size_t>(digits));
+    const auto [end, error] = std::to_chars(number, number + sizeof number, image);
+    line.append(number, static_cast<std::size_t>(end - number));
     line += '\t';
     appendField(line, text);
     line += '\t';
