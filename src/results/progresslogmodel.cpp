@@ -35,33 +35,6 @@ const QList<int>& newestRoleOnly()
     return roles;
 }
 
-// Freeing a text writes its header and reads the allocator's word before it.
-void prefetchText(const QString& text)
-{
-    // data_ptr() has no const form; reading it changes nothing.
-    if (const QArrayData* data = const_cast<QString&>(text).data_ptr().d_ptr()) {
-        __builtin_prefetch(reinterpret_cast<const char*>(data) - 16, 1);
-        __builtin_prefetch(data, 1);
-    }
-}
-
-// The row trimmed next was written thousands of rows ago and has left the
-// cache: its texts are fetched now, while the run goes on, so that freeing
-// them then does not wait for memory. The row after it is only fetched
-// itself, since reading where its texts are would wait just the same.
-void prefetchTrimmed(const QList<ProgressLogModel::Row>& rows)
-{
-    if (rows.size() > 1)
-        __builtin_prefetch(&rows.at(1), 0);
-    if (rows.isEmpty())
-        return;
-    const ProgressLogModel::Row& next = rows.first();
-    prefetchText(next.text);
-    prefetchText(next.path);
-    prefetchText(next.calculated);
-    prefetchText(next.expected);
-}
-
 const QMetaMethod& writtenSignal()
 {
     static const QMetaMethod signal = QMetaMethod::fromSignal(&ProgressLogModel::written);
@@ -214,7 +187,6 @@ void ProgressLogModel::removeFirstRow()
     m_rows.removeFirst();
     if (announced)
         endRemoveRows();
-    prefetchTrimmed(m_rows);
     if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
         emit written(Edit::Remove, 0, text);
 }
