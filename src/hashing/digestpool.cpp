@@ -37,6 +37,17 @@ bool settledBefore(const FileStamp& stamp, std::int64_t limit)
 // the kernel, not the digests, set the pace.
 constexpr unsigned kMostWorkers = 16;
 
+void prefetchText(const std::string& text)
+{
+    if (text.empty())
+        return;
+    const char* first = text.data();
+    const char* last = first + text.size() - 1;
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(last);
+}
+
 // A file the run's thread waits for is usually a few microseconds from
 // done when the run catches up with the workers: a short spin spares both
 // threads a sleep and a wake.
@@ -280,8 +291,8 @@ void DigestPool::prefetchAhead() const
 {
     // What a worker wrote sits in its core's cache, and the run's thread
     // would wait for each line of it in turn. The slot after next is
-    // fetched now, and the digest of the next one, whose slot was fetched
-    // at the last turn, so that reading where the digest lies does not wait.
+    // fetched now, and the path and digest of the next one, whose slot was
+    // fetched at the last turn, so that reading where they lie does not wait.
     const std::uint64_t announced = m_announced.load(std::memory_order_relaxed);
     if (m_front + 1 < announced) {
         const char* after = reinterpret_cast<const char*>(&m_slots[(m_front + 1) % m_capacity]);
@@ -290,13 +301,10 @@ void DigestPool::prefetchAhead() const
     }
     if (m_front < announced) {
         const Turn& next = m_slots[m_front % m_capacity];
-        if (next.state.load(std::memory_order_acquire) == State::Done && !next.digest.empty()) {
-            const char* first = next.digest.data();
-            const char* last = first + next.digest.size() - 1;
-            for (const char* line = first; line < last; line += 64)
-                __builtin_prefetch(line);
-            __builtin_prefetch(last);
-        }
+        // The path was announced long ago and has left the cache as well.
+        prefetchText(next.path);
+        if (next.state.load(std::memory_order_acquire) == State::Done)
+            prefetchText(next.digest);
     }
 }
 
