@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -37,11 +38,29 @@ constexpr int exitUsage = 64;
 // tab-separated fields.
 void appendField(std::string& line, const QString& text)
 {
+    // Nearly every field is ASCII with nothing to escape: one pass over the
+    // text tells, and it is copied as it is.
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    const auto size = static_cast<std::size_t>(text.size());
+    // Kept in 16 bits, so that the vectorized loop takes eight units a step.
+    char16_t wide = 0;
+    char16_t special = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+        const char16_t u = units[k];
+        wide |= u;
+        special |= static_cast<char16_t>((u < 0x20) | (u == 0x7F) | (u == u'\\'));
+    }
+    if (wide < 0x80 && special == 0) {
+        const std::size_t at = line.size();
+        line.resize(at + size);
+        char* bytes = line.data() + at;
+        for (std::size_t k = 0; k < size; ++k)
+            bytes[k] = static_cast<char>(units[k]);
+        return;
+    }
     const std::size_t start = line.size();
     appendNativePath(line, text);
-    // Most fields need no escape, and a check prints several for every
-    // file: one pass without early exit, which the compiler vectorizes,
-    // tells.
+    // A text that is not ASCII still seldom needs an escape.
     unsigned escape = 0;
     for (std::size_t i = start; i < line.size(); ++i) {
         const auto u = static_cast<unsigned char>(line[i]);
@@ -89,6 +108,13 @@ public:
     void append(const std::string& line)
     {
         m_buffer += line;
+        written();
+    }
+
+    // Where a line is put together in place; written() once it is whole.
+    std::string& buffer() { return m_buffer; }
+    void written()
+    {
         if (m_buffer.size() >= kChunk)
             flush();
     }
@@ -134,20 +160,24 @@ void flushingMessageHandler(QtMsgType type, const QMessageLogContext& context, c
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-// Prints "LOG", op, image, text and path as one line. line is scratch space
-// kept between calls: a check prints three lines for every file.
-void printLogLine(std::string& line, const char* op, int image, const QString& text, const QString& path)
+// Prints "LOG", op, image, text and path as one line, put together in the
+// output itself: a check prints three lines for every file.
+void printLogLine(const char* op, int image, const QString& text, const QString& path)
 {
-    line.assign("LOG\t");
+    Output& out = output();
+    std::string& line = out.buffer();
+    line += "LOG\t";
     line += op;
     line += '\t';
-    line += std::to_string(image);
+    char number[16];
+    const auto [end, error] = std::to_chars(number, number + sizeof number, image);
+    line.append(number, static_cast<std::size_t>(end - number));
     line += '\t';
     appendField(line, text);
     line += '\t';
     appendField(line, path);
     line += '\n';
-    output().append(line);
+    out.written();
 }
 
 // Forwards to the models and prints each progress-log event the engine writes.
@@ -164,7 +194,7 @@ public:
     {
         const bool add = bAddLine || m_log.rowCount() == 0;
         const char* op = add ? "add" : (bClearLine ? "replace" : "append");
-        printLogLine(m_line, op, iErr, sComment, sPath);
+        printLogLine(op, iErr, sComment, sPath);
         ResultModelsWriter::AddToMemo(sComment, sPath, sCRCCalc, sCRCExpt, bAddLine, bClearLine, iErr);
     }
 
@@ -172,14 +202,13 @@ public:
     {
         if (m_log.rowCount() > 0) {
             const ProgressLogModel::Row& row = m_log.row(m_log.rowCount() - 1);
-            printLogLine(m_line, "remove", row.image, row.text, row.path);
+            printLogLine("remove", row.image, row.text, row.path);
         }
         ResultModelsWriter::removeLastLogRow();
     }
 
 private:
     ProgressLogModel& m_log;
-    std::string m_line;
 };
 
 // Answers the questions of a creation from the --answer list, in order, and

@@ -37,6 +37,17 @@ bool settledBefore(const FileStamp& stamp, std::int64_t limit)
 // the kernel, not the digests, set the pace.
 constexpr unsigned kMostWorkers = 16;
 
+void prefetchText(const std::string& text)
+{
+    if (text.empty())
+        return;
+    const char* first = text.data();
+    const char* last = first + text.size() - 1;
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(last);
+}
+
 // A file the run's thread waits for is usually a few microseconds from
 // done when the run catches up with the workers: a short spin spares both
 // threads a sleep and a wake.
@@ -149,7 +160,17 @@ void DigestPool::wake()
     {
         const std::lock_guard lock(m_mutex);
     }
-    m_work.notify_all();
+    // One worker only: each wake is a system call that costs the run's
+    // thread more than a small file, so the woken worker wakes the next
+    // (passWake) and the run pays for one per batch.
+    m_work.notify_one();
+}
+
+void DigestPool::passWake()
+{
+    if (m_idle.load(std::memory_order_seq_cst) > 0
+        && m_claimed.load(std::memory_order_seq_cst) < m_announced.load(std::memory_order_seq_cst))
+        m_work.notify_one();
 }
 
 void DigestPool::drop(Turn& slot)
@@ -262,6 +283,28 @@ void DigestPool::end(Turn* turn)
     if (turn == &m_slots[m_front % m_capacity] && m_front < m_announced.load(std::memory_order_relaxed)) {
         drop(*turn);
         ++m_front;
+        prefetchAhead();
+    }
+}
+
+void DigestPool::prefetchAhead() const
+{
+    // What a worker wrote sits in its core's cache, and the run's thread
+    // would wait for each line of it in turn. The slot after next is
+    // fetched now, and the path and digest of the next one, whose slot was
+    // fetched at the last turn, so that reading where they lie does not wait.
+    const std::uint64_t announced = m_announced.load(std::memory_order_relaxed);
+    if (m_front + 1 < announced) {
+        const char* after = reinterpret_cast<const char*>(&m_slots[(m_front + 1) % m_capacity]);
+        for (std::size_t offset = 0; offset < sizeof(Turn); offset += 64)
+            __builtin_prefetch(after + offset);
+    }
+    if (m_front < announced) {
+        const Turn& next = m_slots[m_front % m_capacity];
+        // The path was announced long ago and has left the cache as well.
+        prefetchText(next.path);
+        if (next.state.load(std::memory_order_acquire) == State::Done)
+            prefetchText(next.digest);
     }
 }
 
@@ -389,6 +432,7 @@ void DigestPool::run()
         }
         Turn* slot = nullptr;
         if (claim(slot)) {
+            passWake();
             hashOne(*slot, rotational);
             continue;
         }

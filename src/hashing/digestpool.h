@@ -79,7 +79,8 @@ public:
         return m_idle.load(std::memory_order_relaxed) > 0 ? std::max(few, m_capacity / 2) : few;
     }
     // Wakes idle workers for what was announced; once per batch of paths,
-    // so that no file costs a hand-over of its own.
+    // so that no file costs a hand-over of its own. The run wakes one, and
+    // every worker that finds a path wakes one more while paths are left.
     void wake();
     // Gives up every path queued; work in progress on them stops.
     void clear();
@@ -114,6 +115,8 @@ public:
     // path is queued and no worker has a file in hand.
     void setRotationalProbe(IsRotational probe);
     void waitUntilIdle();
+    // Workers waiting for paths.
+    unsigned idleWorkers() const { return static_cast<unsigned>(m_idle.load(std::memory_order_seq_cst)); }
     // How many digests the run used, and how many it hashed again.
     std::size_t used() const { return m_used.load(std::memory_order_relaxed); }
     std::size_t rehashed() const { return m_rehashed.load(std::memory_order_relaxed); }
@@ -133,6 +136,8 @@ private:
     void run();
     void hashOne(Turn& slot, std::vector<std::pair<std::uint64_t, bool>>& rotational);
     bool claim(Turn*& slot);
+    void passWake();
+    void prefetchAhead() const;
     void finish(Turn& slot, State state);
     bool holdWhilePaused(const Turn* slot);
     void drop(Turn& slot);
@@ -153,10 +158,13 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<const Turn*> m_awaited{nullptr};
-    std::atomic<std::size_t> m_used{0};
+    // Counted by the run's thread for every file, and by the workers for
+    // every piece: each on a cache line of its own, so that neither waits
+    // for the line the other just wrote.
+    alignas(64) std::atomic<std::size_t> m_used{0};
     std::atomic<std::size_t> m_rehashed{0};
-    std::atomic<std::size_t> m_pieces{0};
-    IsRotational m_rotational;  // set before the workers start, or by a test before any path
+    alignas(64) std::atomic<std::size_t> m_pieces{0};
+    alignas(64) IsRotational m_rotational;  // set before the workers start, or by a test before any path
 
     std::vector<std::jthread> m_threads;  // last: they start once everything above exists
 };

@@ -1,9 +1,14 @@
 #include "progresslogmodel.h"
 
 #include "formatsettings.h"
+#include "wallclock.h"
 
+#include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -30,12 +35,64 @@ const QList<int>& newestRoleOnly()
     return roles;
 }
 
+const QMetaMethod& writtenSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&ProgressLogModel::written);
+    return signal;
+}
+
+const QMetaMethod& dataChangedSignal()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged);
+    return signal;
+}
+
+bool isRowsSignal(const QMetaMethod& signal)
+{
+    static const QMetaMethod rowSignals[] = {
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsAboutToBeInserted),
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted),
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsAboutToBeRemoved),
+        QMetaMethod::fromSignal(&QAbstractItemModel::rowsRemoved),
+    };
+    return std::find(std::begin(rowSignals), std::end(rowSignals), signal) != std::end(rowSignals);
+}
+
 }  // namespace
 
 ProgressLogModel::ProgressLogModel(const FormatSettings& formats, QObject* parent)
     : QAbstractListModel(parent)
     , m_formats(formats)
 {
+}
+
+void ProgressLogModel::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == writtenSignal())
+        m_writtenConnections.fetch_add(1, std::memory_order_relaxed);
+    else if (signal == dataChangedSignal())
+        m_dataChangedConnections.fetch_add(1, std::memory_order_relaxed);
+    else if (isRowsSignal(signal))
+        m_rowsConnections.fetch_add(1, std::memory_order_relaxed);
+    QAbstractListModel::connectNotify(signal);
+}
+
+void ProgressLogModel::disconnectNotify(const QMetaMethod& signal)
+{
+    // Called for an invalid method when everything is disconnected at once;
+    // the counts then stay as they are, which costs signals, never loses one.
+    if (signal == writtenSignal())
+        m_writtenConnections.fetch_sub(1, std::memory_order_relaxed);
+    else if (signal == dataChangedSignal())
+        m_dataChangedConnections.fetch_sub(1, std::memory_order_relaxed);
+    else if (isRowsSignal(signal))
+        m_rowsConnections.fetch_sub(1, std::memory_order_relaxed);
+    QAbstractListModel::disconnectNotify(signal);
+}
+
+bool ProgressLogModel::rowsWatched() const
+{
+    return m_rowsConnections.load(std::memory_order_relaxed) > 0 || !persistentIndexList().isEmpty();
 }
 
 void ProgressLogModel::setClock(std::function<QDateTime()> clock)
@@ -54,12 +111,16 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
     if (bAddLine || m_rows.isEmpty()) {
         const int previous = static_cast<int>(m_rows.size()) - 1;
         const int added = previous + 1;
-        beginInsertRows(QModelIndex(), added, added);
+        const bool announced = rowsWatched();
+        if (announced)
+            beginInsertRows(QModelIndex(), added, added);
         m_rows.append(Row{stamp, sComment, sPath, sCRCCalc, sCRCExpt, iErr});
-        endInsertRows();
-        if (previous >= 0)
+        if (announced)
+            endInsertRows();
+        if (previous >= 0 && m_dataChangedConnections.load(std::memory_order_relaxed) > 0)
             emit dataChanged(index(previous), index(previous), newestRoleOnly());
-        emit written(Edit::Add, added, sComment);
+        if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
+            emit written(Edit::Add, added, sComment);
         return;
     }
 
@@ -70,8 +131,16 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
         last.stamp = stamp;
         last.text = sComment;
         edit = Edit::Replace;
-    } else {
+    } else if (last.text.capacity() - last.text.size() >= sComment.size()) {
         last.text += sComment;
+    } else {
+        // Growing the text in place goes through realloc, which skips the
+        // allocator's per-thread cache and costs several times a fresh
+        // allocation; a file's row is lengthened once, by its timing.
+        QString joined;
+        joined.reserve(last.text.size() + sComment.size());
+        joined.append(last.text).append(sComment);
+        last.text = std::move(joined);
     }
     last.path = sPath;
     if (!sCRCCalc.isEmpty())
@@ -79,8 +148,10 @@ void ProgressLogModel::AddToMemo(const QString& sComment, const QString& sPath, 
     if (!sCRCExpt.isEmpty())
         last.expected = sCRCExpt;
     last.image = iErr;
-    emit dataChanged(index(lastIndex), index(lastIndex));
-    emit written(edit, lastIndex, sComment);
+    if (m_dataChangedConnections.load(std::memory_order_relaxed) > 0)
+        emit dataChanged(index(lastIndex), index(lastIndex));
+    if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
+        emit written(edit, lastIndex, sComment);
 }
 
 QString ProgressLogModel::stampOf(const QDateTime& when) const
@@ -97,8 +168,7 @@ QString ProgressLogModel::currentStamp()
     // turning the clock into local date and time texts for each took a
     // tenth of such a check. Time-zone offsets are whole seconds, so the
     // text changes only when the second since the epoch does.
-    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
-    const qint64 second = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
+    const qint64 second = wallClockSecond();
     if (m_stamp.isEmpty() || second != m_stampSecond || m_formats.shortDateFormat() != m_stampDateFormat) {
         m_stamp = stampOf(QDateTime::fromSecsSinceEpoch(second));
         m_stampSecond = second;
@@ -109,11 +179,16 @@ QString ProgressLogModel::currentStamp()
 
 void ProgressLogModel::removeFirstRow()
 {
-    const QString text = m_rows.first().text;
-    beginRemoveRows(QModelIndex(), 0, 0);
+    const QString text =
+        m_writtenConnections.load(std::memory_order_relaxed) > 0 ? m_rows.first().text : QString();
+    const bool announced = rowsWatched();
+    if (announced)
+        beginRemoveRows(QModelIndex(), 0, 0);
     m_rows.removeFirst();
-    endRemoveRows();
-    emit written(Edit::Remove, 0, text);
+    if (announced)
+        endRemoveRows();
+    if (m_writtenConnections.load(std::memory_order_relaxed) > 0)
+        emit written(Edit::Remove, 0, text);
 }
 
 void ProgressLogModel::removeLastRow()

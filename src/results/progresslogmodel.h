@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class FormatSettings;
@@ -81,6 +82,10 @@ signals:
     // appended or put in place (without stamp), or the text of the removed row.
     void written(ProgressLogModel::Edit edit, int row, const QString& comment);
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     void removeFirstRow();
     QString currentStamp();
@@ -89,6 +94,16 @@ private:
     const FormatSettings& m_formats;
     std::function<QDateTime()> m_clock;  // empty: the system clock
     QList<Row> m_rows;
+    // Connections to written, to dataChanged and to the signals of rows
+    // inserted and removed. A check writes three rows for every file, and a
+    // headless one has nothing connected: those signals, and the indexes
+    // and texts they carry, are then left out. Rows inserted and removed are
+    // still announced while a persistent index exists, since the model's
+    // own bookkeeping of those rides on the announcements.
+    bool rowsWatched() const;
+    std::atomic<int> m_writtenConnections{0};
+    std::atomic<int> m_dataChangedConnections{0};
+    std::atomic<int> m_rowsConnections{0};
     // The stamp of the system clock's current second, kept for the rows that
     // follow within that second under the same date format.
     qint64 m_stampSecond = 0;

@@ -182,6 +182,59 @@ TEST(ZandelCheckTest, PrintsLogSummaryAndBadMissingLines)
                              + tree.path(QStringLiteral("x.sfv")) + QStringLiteral("\tMissing")));
 }
 
+// Every field of a LOG line is one tab-separated UTF-8 field, whatever the
+// names hold: backslashes and control characters are escaped, other
+// characters written as they are.
+struct FieldCase {
+    const char* name;
+    const char* folder;  // UTF-8
+    const char* file;    // UTF-8
+    const char* shownFolder;
+    const char* shownFile;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const FieldCase kFieldCases[] = {
+    {"PlainAscii", "d", "plain.bin", "d", "plain.bin"},
+    {"BackslashInFolder", "a\\b", "plain.bin", "a\\\\b", "plain.bin"},
+    {"NonAscii", "d", "Pr\xc3\xbc" "fung.bin", "d", "Pr\xc3\xbc" "fung.bin"},
+    {"NonAsciiWithTab", "\xc3\xa4", "\xc3\xbc\tx.bin", "\xc3\xa4", "\xc3\xbc\\tx.bin"},
+    {"DeleteCharacter", "d", "a\x7f" "b.bin", "d", "a\\x7F" "b.bin"},
+    {"BackslashAndNonAscii", "\xc3\xa9\\", "plain.bin", "\xc3\xa9\\\\", "plain.bin"},
+};
+
+class ZandelCheckFieldTest : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ZandelCheckFieldTest, EscapesWhatWouldBreakTheLine)
+{
+    const FieldCase& c = GetParam();
+    TestTree tree;
+    const QString folder = QString::fromUtf8(c.folder);
+    const QString file = QString::fromUtf8(c.file);
+    tree.write(folder + u'/' + file, "abc");
+    tree.write(folder + QStringLiteral("/x.sfv"), QByteArray(c.file) + " 352441C2\n");
+    const RunOutput out = runCheck({tree.path(folder + QStringLiteral("/x.sfv"))});
+    ASSERT_EQ(out.exitCode, 0);
+
+    const QString shownPath =
+        tree.path() + QString::fromUtf8(c.shownFolder) + u'/' + QString::fromUtf8(c.shownFile);
+    const QString shownFile = QString::fromUtf8(c.shownFile);
+    const QStringList log = out.linesStartingWith(QStringLiteral("LOG"));
+    EXPECT_TRUE(log.contains(QStringLiteral("LOG\tadd\t12\t(1/1) Checking File ") + shownFile
+                             + QStringLiteral(" ...\t") + shownPath));
+    EXPECT_TRUE(log.contains(QStringLiteral("LOG\treplace\t3\t- OK - (1/1) ") + shownFile
+                             + QStringLiteral(" (CRC 352441C2)\t") + shownPath));
+    for (const QString& line : log)
+        EXPECT_EQ(line.split(u'\t').size(), 5) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ZandelCheckFieldTest, ::testing::ValuesIn(kFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ZandelCheckTest, SettingsComeFromTheIniFileAndTheOverrides)
 {
     TestTree tree;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -156,6 +159,81 @@ TEST(DigestPoolTest, HashesAnnouncedFilesInOrderWithTheirStamps)
     }
     EXPECT_EQ(pool.room(), 4u);
 }
+
+struct WakeCase {
+    const char* name;
+    bool pausedAtWake;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DigestPoolWakeTest : public ::testing::TestWithParam<WakeCase> {};
+
+// The run wakes one idle worker per batch; the batch must still reach every
+// worker, and every announced file must be hashed. Each file is held until
+// all workers hold one, so a worker left asleep shows as fewer at once.
+TEST_P(DigestPoolWakeTest, OneWakeSetsEveryWorkerToWork)
+{
+    constexpr unsigned kWorkers = 4;
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i)
+        paths.push_back(dir.file("f" + std::to_string(i), bytesOf(static_cast<std::size_t>(100 + i))));
+    std::atomic<unsigned> inside{0};
+    std::atomic<unsigned> most{0};
+    std::atomic<bool> gaveUp{false};
+    DigestPool::Limits limits = quickLimits();
+    limits.workers = kWorkers;
+    limits.filesAhead = 16;
+    DigestPool pool(
+        [&](int, const std::string& path, std::string& digest, const TFileHashProgress& progress) {
+            const unsigned now = inside.fetch_add(1) + 1;
+            unsigned seen = most.load();
+            while (seen < now && !most.compare_exchange_weak(seen, now)) {
+            }
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (most.load() < kWorkers && !gaveUp.load()) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    gaveUp = true;
+                std::this_thread::yield();
+            }
+            inside.fetch_sub(1);
+            bool ok = false;
+            digest = fileDigest(Algo::Sha256, ok, path, progress);
+            return ok;
+        },
+        limits);
+    const auto idleSince = std::chrono::steady_clock::now();
+    while (pool.idleWorkers() < kWorkers && std::chrono::steady_clock::now() - idleSince < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(pool.idleWorkers(), kWorkers);
+
+    if (GetParam().pausedAtWake)
+        pool.setPaused(true);
+    for (const std::string& path : paths)
+        ASSERT_TRUE(pool.announce(path, 0));
+    pool.wake();
+    if (GetParam().pausedAtWake) {
+        EXPECT_EQ(pool.piecesHashed(), 0u);
+        pool.setPaused(false);
+    }
+    pool.waitUntilIdle();
+
+    EXPECT_EQ(most.load(), kWorkers);
+    EXPECT_FALSE(gaveUp.load());
+    for (const std::string& path : paths) {
+        FileStamp stamp;
+        bool ok = false;
+        EXPECT_EQ(digestTaken(pool, path, stamp), fileDigest(Algo::Sha256, ok, path)) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wakes, DigestPoolWakeTest,
+                         ::testing::Values(WakeCase{"Running", false}, WakeCase{"PausedThenResumed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DigestPoolTest, LeavesWhatItMustNotReadToTheRun)
 {

@@ -6,14 +6,52 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <tuple>
 #include <vector>
+
+// Hears the log through connections made by signature, as code that names
+// signals by text does.
+class SignatureListener : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QString> heard;
+
+public slots:
+    void onWritten(ProgressLogModel::Edit edit, int row, const QString& comment)
+    {
+        heard.push_back(QStringLiteral("written %1 %2 %3").arg(int(edit)).arg(row).arg(comment));
+    }
+    void onDataChanged(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles)
+    {
+        heard.push_back(QStringLiteral("changed %1 %2 %3").arg(first.row()).arg(last.row()).arg(roles.size()));
+    }
+    void onRowsAboutToBeInserted(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows inserting %1 %2").arg(first).arg(last));
+    }
+    void onRowsInserted(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows inserted %1 %2").arg(first).arg(last));
+    }
+    void onRowsAboutToBeRemoved(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows removing %1 %2").arg(first).arg(last));
+    }
+    void onRowsRemoved(const QModelIndex&, int first, int last)
+    {
+        heard.push_back(QStringLiteral("rows removed %1 %2").arg(first).arg(last));
+    }
+};
 
 namespace {
 
@@ -168,6 +206,222 @@ TEST_F(ProgressLogTest, KeepsAtMost5001RowsDroppingTheOldest)
         {Edit::Remove, 0},     {Edit::Replace, 4999}, {Edit::Append, 4999},
     };
     EXPECT_EQ(edits, expected);
+}
+
+// However a listener connects to the log, and whatever else came and went
+// before it, it hears every change at the row limit: the rows added and
+// trimmed, the marker moving on, the replaced and the lengthened row.
+enum class Listening { FunctionPointer, Signature, Spy, AfterAnotherLeft, AfterAllLeft };
+
+struct ListenCase {
+    const char* name;
+    Listening how;
+};
+
+void PrintTo(const ListenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgressLogListening : public ProgressLogTest, public ::testing::WithParamInterface<ListenCase> {};
+
+TEST_P(ProgressLogListening, HearsEveryChangeAtTheRowLimit)
+{
+    for (int i = 0; i < 5000; ++i)
+        log.AddToMemo(QString::number(i), QString(), QString(), QString(), true, false, eliInfo);
+
+    std::vector<QString> heard;
+    SignatureListener listener;
+    std::unique_ptr<QSignalSpy> writtenSpy;
+    std::unique_ptr<QSignalSpy> changedSpy;
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> rowSpies;
+    const auto rowsHeard = [&](const char* what) {
+        return [&heard, what](const QModelIndex&, int first, int last) {
+            heard.push_back(QStringLiteral("rows %1 %2 %3").arg(QLatin1String(what)).arg(first).arg(last));
+        };
+    };
+    const auto connectByPointer = [&] {
+        QObject::connect(&log, &QAbstractItemModel::rowsAboutToBeInserted, rowsHeard("inserting"));
+        QObject::connect(&log, &QAbstractItemModel::rowsInserted, rowsHeard("inserted"));
+        QObject::connect(&log, &QAbstractItemModel::rowsAboutToBeRemoved, rowsHeard("removing"));
+        QObject::connect(&log, &QAbstractItemModel::rowsRemoved, rowsHeard("removed"));
+        QObject::connect(&log, &ProgressLogModel::written,
+                         [&](ProgressLogModel::Edit edit, int row, const QString& comment) {
+                             heard.push_back(QStringLiteral("written %1 %2 %3").arg(int(edit)).arg(row).arg(comment));
+                         });
+        QObject::connect(&log, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                             heard.push_back(
+                                 QStringLiteral("changed %1 %2 %3").arg(first.row()).arg(last.row()).arg(roles.size()));
+                         });
+    };
+    switch (GetParam().how) {
+    case Listening::FunctionPointer:
+        connectByPointer();
+        break;
+    case Listening::Signature:
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(written(ProgressLogModel::Edit, int, QString)), &listener,
+                                     SLOT(onWritten(ProgressLogModel::Edit, int, QString))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(dataChanged(QModelIndex, QModelIndex, QList<int>)), &listener,
+                                     SLOT(onDataChanged(QModelIndex, QModelIndex, QList<int>))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsAboutToBeInserted(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsAboutToBeInserted(QModelIndex, int, int))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsInserted(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsInserted(QModelIndex, int, int))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsAboutToBeRemoved(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsAboutToBeRemoved(QModelIndex, int, int))));
+        ASSERT_TRUE(QObject::connect(&log, SIGNAL(rowsRemoved(QModelIndex, int, int)), &listener,
+                                     SLOT(onRowsRemoved(QModelIndex, int, int))));
+        break;
+    case Listening::Spy:
+        writtenSpy = std::make_unique<QSignalSpy>(&log, &ProgressLogModel::written);
+        changedSpy = std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::dataChanged);
+        rowSpies.emplace_back(QStringLiteral("inserting"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsAboutToBeInserted));
+        rowSpies.emplace_back(QStringLiteral("inserted"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsInserted));
+        rowSpies.emplace_back(QStringLiteral("removing"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsAboutToBeRemoved));
+        rowSpies.emplace_back(QStringLiteral("removed"),
+                              std::make_unique<QSignalSpy>(&log, &QAbstractItemModel::rowsRemoved));
+        break;
+    case Listening::AfterAnotherLeft: {
+        auto other = std::make_unique<QSignalSpy>(&log, &ProgressLogModel::written);
+        connectByPointer();
+        const auto gone = QObject::connect(&log, &QAbstractItemModel::dataChanged, [] {});
+        QObject::disconnect(gone);
+        break;
+    }
+    case Listening::AfterAllLeft: {
+        {
+            QSignalSpy written(&log, &ProgressLogModel::written);
+            QSignalSpy changed(&log, &QAbstractItemModel::dataChanged);
+            QSignalSpy removed(&log, &QAbstractItemModel::rowsRemoved);
+        }
+        QObject::connect(&log, &ProgressLogModel::written, &listener, &SignatureListener::onWritten);
+        QObject::disconnect(&log, nullptr, &listener, nullptr);
+        connectByPointer();
+        break;
+    }
+    }
+
+    log.AddToMemo(QStringLiteral("5000"), QString(), QString(), QString(), true, false, eliInfo);
+    log.AddToMemo(QStringLiteral("5001"), QString(), QString(), QString(), true, false, eliInfo);
+    log.AddToMemo(QStringLiteral("replaced"), QString(), QString(), QString(), false, true, eliInfo);
+    log.AddToMemo(QStringLiteral(" more"), QString(), QString(), QString(), false, false, eliInfo);
+
+    const std::vector<QString> written = {
+        QStringLiteral("written 0 5000 5000"), QStringLiteral("written 3 0 0"),
+        QStringLiteral("written 0 5000 5001"), QStringLiteral("written 3 0 1"),
+        QStringLiteral("written 2 4999 replaced"), QStringLiteral("written 1 4999  more"),
+    };
+    const std::vector<QString> changed = {
+        QStringLiteral("changed 4999 4999 1"), QStringLiteral("changed 4999 4999 1"),
+        QStringLiteral("changed 4999 4999 0"), QStringLiteral("changed 4999 4999 0"),
+    };
+    // Each spy keeps its own order; the order across them is that of the list.
+    const std::vector<QString> rows = {
+        QStringLiteral("rows inserting 5000 5000"), QStringLiteral("rows inserted 5000 5000"),
+        QStringLiteral("rows removing 0 0"),        QStringLiteral("rows removed 0 0"),
+        QStringLiteral("rows inserting 5000 5000"), QStringLiteral("rows inserted 5000 5000"),
+        QStringLiteral("rows removing 0 0"),        QStringLiteral("rows removed 0 0"),
+    };
+    std::vector<QString> heardWritten;
+    std::vector<QString> heardChanged;
+    std::vector<QString> heardRows;
+    if (writtenSpy) {
+        std::vector<QString> spied;
+        for (const auto& [what, spy] : rowSpies) {
+            for (const QList<QVariant>& args : *spy)
+                spied.push_back(QStringLiteral("rows %1 %2 %3").arg(what).arg(args.at(1).toInt()).arg(args.at(2).toInt()));
+        }
+        for (const char* what : {"inserting", "inserted", "removing", "removed"}) {
+            for (const QString& line : rows) {
+                if (line.startsWith(QStringLiteral("rows ") + QLatin1String(what) + u' '))
+                    heardRows.push_back(line);
+            }
+        }
+        EXPECT_EQ(spied, heardRows);
+        heardRows = rows;
+        for (const QList<QVariant>& args : *writtenSpy)
+            heardWritten.push_back(QStringLiteral("written %1 %2 %3")
+                                       .arg(int(args.at(0).value<ProgressLogModel::Edit>()))
+                                       .arg(args.at(1).toInt())
+                                       .arg(args.at(2).toString()));
+        for (const QList<QVariant>& args : *changedSpy)
+            heardChanged.push_back(QStringLiteral("changed %1 %2 %3")
+                                       .arg(args.at(0).toModelIndex().row())
+                                       .arg(args.at(1).toModelIndex().row())
+                                       .arg(args.at(2).value<QList<int>>().size()));
+    } else {
+        for (const QString& line : GetParam().how == Listening::Signature ? listener.heard : heard) {
+            if (line.startsWith(QStringLiteral("written")))
+                heardWritten.push_back(line);
+            else if (line.startsWith(QStringLiteral("changed")))
+                heardChanged.push_back(line);
+            else
+                heardRows.push_back(line);
+        }
+    }
+    EXPECT_EQ(heardWritten, written);
+    EXPECT_EQ(heardChanged, changed);
+    EXPECT_EQ(heardRows, rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listeners, ProgressLogListening,
+                         ::testing::Values(ListenCase{"FunctionPointer", Listening::FunctionPointer},
+                                           ListenCase{"Signature", Listening::Signature},
+                                           ListenCase{"Spy", Listening::Spy},
+                                           ListenCase{"AfterAnotherLeft", Listening::AfterAnotherLeft},
+                                           ListenCase{"AfterAllLeft", Listening::AfterAllLeft}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A filtering proxy learns of a row that comes to pass its filter only
+// through dataChanged, and of trimmed rows through their removal.
+TEST_F(ProgressLogTest, FilteringProxyFollowsTheLogAtTheRowLimit)
+{
+    for (int i = 0; i < 5000; ++i)
+        log.AddToMemo(QStringLiteral("- OK - %1").arg(i), QString(), QString(), QString(), true, false, eliFileOK);
+    QSortFilterProxyModel proxy;
+    proxy.setFilterRole(ProgressLogModel::TextRole);
+    proxy.setFilterRegularExpression(QStringLiteral("^- OK - "));
+    proxy.setSourceModel(&log);
+    CheckedModel checkedProxy(&proxy);
+    ASSERT_EQ(proxy.rowCount(), 5000);
+    const auto proxyText = [&](int row) { return proxy.index(row, 0).data(ProgressLogModel::TextRole).toString(); };
+
+    log.AddToMemo(QStringLiteral("Checking file x ..."), QString(), QString(), QString(), true, false, eliChecking);
+    EXPECT_EQ(proxy.rowCount(), 5000);
+    log.AddToMemo(QStringLiteral("- OK - x"), QString(), QString(), QString(), false, true, eliFileOK);
+    log.AddToMemo(QStringLiteral(" (fast)"), QString(), QString(), QString(), false, false, eliFileOK);
+
+    ASSERT_EQ(proxy.rowCount(), 5000);
+    EXPECT_EQ(proxyText(0), QStringLiteral("- OK - 1"));
+    EXPECT_EQ(proxyText(4999), QStringLiteral("- OK - x (fast)"));
+    EXPECT_TRUE(proxy.index(4999, 0).data(ProgressLogModel::NewestRole).toBool());
+    EXPECT_TRUE(checkedProxy.failures().isEmpty()) << checkedProxy.failures().join(u'\n').toStdString();
+}
+
+// With nothing connected, an index kept across changes still follows its
+// row as the oldest rows are trimmed, and one on a trimmed row lets go.
+TEST_F(ProgressLogTest, PersistentIndexesFollowTheTrimmedLog)
+{
+    for (int i = 0; i < 5001; ++i)
+        log.AddToMemo(QString::number(i), QString(), QString(), QString(), true, false, eliInfo);
+    const QPersistentModelIndex oldest(log.index(0));
+    const QPersistentModelIndex tenth(log.index(10));
+    const QPersistentModelIndex newest(log.index(5000));
+
+    log.AddToMemo(QStringLiteral("5001"), QString(), QString(), QString(), true, false, eliInfo);
+    log.AddToMemo(QStringLiteral("replaced"), QString(), QString(), QString(), false, true, eliInfo);
+
+    EXPECT_FALSE(oldest.isValid());
+    ASSERT_TRUE(tenth.isValid());
+    EXPECT_EQ(tenth.row(), 8);
+    EXPECT_EQ(tenth.data(ProgressLogModel::TextRole).toString(), QStringLiteral("10"));
+    ASSERT_TRUE(newest.isValid());
+    EXPECT_EQ(newest.row(), 4998);
+    EXPECT_EQ(newest.data(ProgressLogModel::TextRole).toString(), QStringLiteral("5000"));
 }
 
 TEST_F(ProgressLogTest, MarkerFollowsTheNewestRow)
@@ -339,3 +593,5 @@ TEST(SavedLogNames, RandomFileStrDrawsLettersAndDigits)
 }
 
 }  // namespace
+
+#include "progresslogmodel_test.moc"
