@@ -4,8 +4,9 @@
 # any that a server holds, so that servers started side by side (by several
 # test runs at once) or just after another ended never share one: a server
 # still ending on a number could take a new one's socket away. The server
-# reports the display only once it accepts clients (-displayfd), and it is
-# waited for when the command is done.
+# reports the display only once it accepts clients (-displayfd), never
+# resets between clients, and is waited for when the command is done; its
+# own messages follow a command that failed.
 #
 #   with-xvfb.sh COMMAND [ARG...]
 set -eu
@@ -36,7 +37,7 @@ while :; do
         continue
     fi
     : >"$tmp/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/log" &
+    Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/log" &
     xvfb=$!
     tries=0
     while [ ! -s "$tmp/display" ] && kill -0 "$xvfb" 2>/dev/null && [ "$tries" -lt 600 ]; do
@@ -55,4 +56,8 @@ done
 
 status=0
 DISPLAY=":$number" "$@" || status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -s "$tmp/log" ]; then
+    echo "--- Xvfb :$number" >&2
+    cat "$tmp/log" >&2
+fi
 exit "$status"
