@@ -90,18 +90,6 @@ std::uint32_t ChecksumEntries::folderIndex(QStringView folder)
     return m_lastFolder;
 }
 
-void ChecksumEntries::appendFromLine(qsizetype line, qsizetype fileStart, qsizetype fileLength, qsizetype crcStart,
-                                     qsizetype crcLength, std::uint32_t folder)
-{
-    // Lines are at most the store's 2^32 - 1 characters long, and fewer
-    // than ownLine.
-    if (static_cast<std::uint64_t>(line) >= ownLine)
-        throw std::length_error("too many checksum entries");
-    m_items.push_back(Item{static_cast<std::uint32_t>(line), folder, static_cast<std::uint32_t>(fileStart),
-                           static_cast<std::uint32_t>(fileLength), static_cast<std::uint32_t>(crcStart),
-                           static_cast<std::uint32_t>(crcLength)});
-}
-
 void ChecksumEntries::appendFromLines(eChecksumType m, const QString& MyFolder)
 {
     const std::size_t first = m_items.size();

@@ -42,18 +42,12 @@ public:
     std::uint32_t folderNumber(std::size_t i) const { return m_items[i].folder; }
 
     void push_back(const tCSEntry& entry);
-    void reserve(std::size_t count) { m_items.reserve(count); }
     void clear() { *this = ChecksumEntries(); }
 
     // The store later entries' lines are in; entries added before keep theirs.
     void useLines(const LineStore& lines);
     // The index of folder among the entries' folders, added when new.
     std::uint32_t folderIndex(QStringView folder);
-    // An entry whose file name and checksum are the given spans of line
-    // `line` of the store in use, in folder folderIndex.
-    void appendFromLine(qsizetype line, qsizetype fileStart, qsizetype fileLength, qsizetype crcStart,
-                        qsizetype crcLength, std::uint32_t folder);
-
     // An entry for each line of the store in use, each a usable line of
     // type m split as checksumLineSpans splits it, its folder MyFolder and
     // the listed folders ("\\" read as "/"). The parts of a long list are
