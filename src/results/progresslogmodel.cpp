@@ -66,14 +66,21 @@ ProgressLogModel::ProgressLogModel(const FormatSettings& formats, QObject* paren
 {
 }
 
-void ProgressLogModel::connectNotify(const QMetaMethod& signal)
+std::atomic<int>* ProgressLogModel::connectionsOf(const QMetaMethod& signal)
 {
     if (signal == writtenSignal())
-        m_writtenConnections.fetch_add(1, std::memory_order_relaxed);
-    else if (signal == dataChangedSignal())
-        m_dataChangedConnections.fetch_add(1, std::memory_order_relaxed);
-    else if (isRowsSignal(signal))
-        m_rowsConnections.fetch_add(1, std::memory_order_relaxed);
+        return &m_writtenConnections;
+    if (signal == dataChangedSignal())
+        return &m_dataChangedConnections;
+    if (isRowsSignal(signal))
+        return &m_rowsConnections;
+    return nullptr;
+}
+
+void ProgressLogModel::connectNotify(const QMetaMethod& signal)
+{
+    if (std::atomic<int>* connections = connectionsOf(signal))
+        connections->fetch_add(1, std::memory_order_relaxed);
     QAbstractListModel::connectNotify(signal);
 }
 
@@ -81,12 +88,8 @@ void ProgressLogModel::disconnectNotify(const QMetaMethod& signal)
 {
     // Called for an invalid method when everything is disconnected at once;
     // the counts then stay as they are, which costs signals, never loses one.
-    if (signal == writtenSignal())
-        m_writtenConnections.fetch_sub(1, std::memory_order_relaxed);
-    else if (signal == dataChangedSignal())
-        m_dataChangedConnections.fetch_sub(1, std::memory_order_relaxed);
-    else if (isRowsSignal(signal))
-        m_rowsConnections.fetch_sub(1, std::memory_order_relaxed);
+    if (std::atomic<int>* connections = connectionsOf(signal))
+        connections->fetch_sub(1, std::memory_order_relaxed);
     QAbstractListModel::disconnectNotify(signal);
 }
 

@@ -101,6 +101,8 @@ private:
     // still announced while a persistent index exists, since the model's
     // own bookkeeping of those rides on the announcements.
     bool rowsWatched() const;
+    // The count of connections to signal, when it is one of those counted.
+    std::atomic<int>* connectionsOf(const QMetaMethod& signal);
     std::atomic<int> m_writtenConnections{0};
     std::atomic<int> m_dataChangedConnections{0};
     std::atomic<int> m_rowsConnections{0};
