@@ -16,11 +16,28 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-for target in checksumreader_fuzz languagefile_fuzz settings_fuzz; do
+# The targets run side by side, each for the whole time; their output
+# follows in turn once all have ended.
+targets="checksumreader_fuzz languagefile_fuzz settings_fuzz"
+for target in $targets; do
     corpus="tests/fuzz/corpus/$target"
     mkdir -p "$scratch/$target"
-    echo "fuzz: $target for ${seconds}s over $corpus"
-    "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$corpus/" \
-        "$scratch/$target" "$corpus"
+    (
+        status=0
+        "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+            -max_len=65536 -print_final_stats=1 -artifact_prefix="$corpus/" \
+            "$scratch/$target" "$corpus" >"$scratch/$target.log" 2>&1 || status=$?
+        echo "$status" >"$scratch/$target.status"
+    ) &
 done
+wait
+failed=0
+for target in $targets; do
+    echo "fuzz: $target for ${seconds}s over tests/fuzz/corpus/$target"
+    cat "$scratch/$target.log"
+    if [ "$(cat "$scratch/$target.status")" != 0 ]; then
+        echo "fuzz: $target failed" >&2
+        failed=1
+    fi
+done
+exit "$failed"
