@@ -122,6 +122,8 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sPathCouldNotBeOpened", "The Given Path Could Not Be Opened!"},
     {"sEditAppDoesNotExist", "The Path To The \"Edit File\"-Application Doesn't Exist! Do You Want To Configure It?"},
     {"sEditAppCouldNotStart", "The \"Edit File\"-Application Could Not Be Started!"},
+    {"sNoApplicationOpensPlainText",
+     "No Application Opens Plain Text On This Desktop! Choose One As The \"Edit File\"-Application In The Settings."},
     // Progress log: the pop-up menu.
     {"sLaunchFile", "Launch File%1"},
     {"sOpenFileLocation", "Open File Location%1"},
