@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-sh scripts/setup.sh lld rhash dbus xvfb x11-utils xdotool xclip util-linux clang libclang-rt-14-dev \
+sh scripts/setup.sh lld rhash busybox dbus xvfb x11-utils xdotool xclip util-linux clang libclang-rt-14-dev \
     desktop-file-utils appstream libglib2.0-bin shared-mime-info python3-dbus python3-gi
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZANDEL_SANITIZE=ON -DZANDEL_BENCH=OFF >/dev/null

@@ -17,6 +17,7 @@
 namespace {
 
 const QString kDesktopId = QStringLiteral("zandel.desktop");
+const QString kIconPath = QStringLiteral("/icons/hicolor/scalable/apps/zandel.svg");
 // The files read back are the program's own, but the user may have put
 // anything under these names.
 constexpr qint64 kMaxReadBytes = 1 << 20;
@@ -64,6 +65,29 @@ bool carriesMarker(const QString& path, const QByteArray& marker)
             return true;
     }
     return false;
+}
+
+// The absolute folders of a colon-separated XDG list; a relative one is
+// passed over, as the XDG rules ask.
+QStringList absoluteFolders(const QByteArray& value, const QString& fallback)
+{
+    const QString list = orDefault(value, fallback);
+    QStringList folders;
+    for (const QString& folder : list.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders.append(QDir::cleanPath(folder));
+    }
+    return folders;
+}
+
+// The types a desktop entry's MimeType key names.
+QStringList mimeTypesOf(const QByteArray& entry)
+{
+    for (const QByteArray& line : entry.split('\n')) {
+        if (line.startsWith("MimeType="))
+            return QString::fromUtf8(line.mid(9).trimmed()).split(u';', Qt::SkipEmptyParts);
+    }
+    return {};
 }
 
 QString desktopKeyValue(const QString& text)
@@ -129,6 +153,8 @@ DesktopPlaces DesktopPlaces::current()
     places.home = QDir::homePath();
     places.dataHome = orDefault(qgetenv("XDG_DATA_HOME"), places.home + QStringLiteral("/.local/share"));
     places.configHome = orDefault(qgetenv("XDG_CONFIG_HOME"), places.home + QStringLiteral("/.config"));
+    places.dataDirs = absoluteFolders(qgetenv("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+    places.configDirs = absoluteFolders(qgetenv("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
     return places;
 }
 
@@ -141,6 +167,22 @@ DesktopIntegration::DesktopIntegration(DesktopPlaces places, QString programPath
     : m_places(std::move(places))
     , m_program(std::move(programPath))
 {
+}
+
+void DesktopIntegration::setOwnFiles(QByteArray desktopEntry, QByteArray icon)
+{
+    m_desktopEntry = std::move(desktopEntry);
+    m_icon = std::move(icon);
+}
+
+bool DesktopIntegration::desktopEntryInstalled() const
+{
+    for (const QString& folder : m_places.dataDirs) {
+        if (QDir::cleanPath(folder) != QDir::cleanPath(m_places.dataHome)
+            && QFileInfo(folder + QStringLiteral("/applications/") + kDesktopId).isFile())
+            return true;
+    }
+    return false;
 }
 
 QString DesktopIntegration::dolphinFile(const QString& id) const
@@ -172,6 +214,11 @@ QString DesktopIntegration::thunarActionsFile() const
 QString DesktopIntegration::mimeappsListFile() const
 {
     return m_places.configHome + QStringLiteral("/mimeapps.list");
+}
+
+QString DesktopIntegration::iconFile() const
+{
+    return m_places.dataHome + kIconPath;
 }
 
 QString DesktopIntegration::commandLinkPath() const
@@ -215,22 +262,25 @@ QString DesktopIntegration::registerFileType(const QString& mimeType, const QStr
 {
     if (QString r = refusal(); !r.isEmpty())
         return r;
+    if (desktopEntryInstalled()) {
+        // A per-user entry would hide the installed one from every launcher.
+        if (QString e = removeOwnDesktopEntry(); !e.isEmpty())
+            return e;
+        return setMimeDefault(mimeType);
+    }
     // The desktop entry is written when it is missing or the program's own;
     // one the user made under this name stays.
     const QString entryPath = desktopEntryFile();
     if (!QFile::exists(entryPath) || carriesMarker(entryPath, entryMarker(QStringLiteral("application")))) {
         QString error;
-        const QString exec = execLine({}, error);
+        const QString entry = perUserDesktopEntry(mimeTypes, error);
         if (!error.isEmpty())
             return error;
-        const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Zandel\n"
-                                             "Comment=Check and create checksum files\nExec=")
-                              + exec + QStringLiteral("\nIcon=zandel\nTerminal=false\nCategories=Utility;\nMimeType=")
-                              + mimeTypes.join(u';') + QStringLiteral(";\n")
-                              + QString::fromUtf8(entryMarker(QStringLiteral("application"))) + u'\n';
         if (QString e = writeAtomically(entryPath, entry.toUtf8(), false); !e.isEmpty())
             return e;
     }
+    if (QString e = provideIcon(); !e.isEmpty())
+        return e;
     const QString mimeFolder = m_places.dataHome + QStringLiteral("/mime");
     const QString package = mimeFolder + QStringLiteral("/packages/zandel.xml");
     const std::optional<QByteArray> present = readSmallFile(package);
@@ -243,7 +293,11 @@ QString DesktopIntegration::registerFileType(const QString& mimeType, const QStr
         if (!tool.isEmpty())
             QProcess::execute(tool, {mimeFolder});
     }
+    return setMimeDefault(mimeType);
+}
 
+QString DesktopIntegration::setMimeDefault(const QString& mimeType)
+{
     const QString listPath = mimeappsListFile();
     const std::optional<QByteArray> list = readSmallFile(listPath);
     if (!list)
@@ -267,9 +321,82 @@ QString DesktopIntegration::unregisterFileType(const QString& mimeType)
     const std::optional<QByteArray> merged = withoutMimeDefault(*list, {mimeType}, kDesktopId);
     if (!merged)
         return platformtexts::text("sCannotBeReadAsAListOfDefaultApplicationsIt").arg(listPath);
-    if (*merged == *list)
+    if (*merged != *list) {
+        if (QString e = writeAtomically(listPath, *merged, false); !e.isEmpty())
+            return e;
+    }
+    // The per-user entry goes once no type opens with it any more.
+    const std::optional<QByteArray> entry = readSmallFile(desktopEntryFile());
+    if (!entry || entry->isEmpty() || !carriesMarker(desktopEntryFile(), entryMarker(QStringLiteral("application"))))
         return {};
-    return writeAtomically(listPath, *merged, false);
+    for (const QString& type : mimeTypesOf(*entry)) {
+        if (mimeDefaultIs(*merged, type, kDesktopId))
+            return {};
+    }
+    if (QString e = removeOwnDesktopEntry(); !e.isEmpty())
+        return e;
+    dropUnusedIcon();
+    return {};
+}
+
+QString DesktopIntegration::perUserDesktopEntry(const QStringList& mimeTypes, QString& error) const
+{
+    const QString exec = execLine({}, error);
+    if (!error.isEmpty())
+        return {};
+    const QString marker = QString::fromUtf8(entryMarker(QStringLiteral("application")));
+    if (m_desktopEntry.isEmpty()) {
+        return QStringLiteral("[Desktop Entry]\nType=Application\nName=Zandel\n"
+                              "Comment=Check and create checksum files\nExec=")
+               + exec + QStringLiteral("\nIcon=zandel\nTerminal=false\nCategories=Utility;\nMimeType=")
+               + mimeTypes.join(u';') + QStringLiteral(";\n") + marker + u'\n';
+    }
+    // The installed entry's keys, with the program's own path to start.
+    QString entry;
+    for (const QString& line : QString::fromUtf8(m_desktopEntry).split(u'\n')) {
+        if (line.isEmpty())
+            continue;
+        entry += (line.startsWith(QStringLiteral("Exec=")) ? QStringLiteral("Exec=") + exec : line) + u'\n';
+        if (line == QStringLiteral("[Desktop Entry]"))
+            entry += marker + u'\n';
+    }
+    return entry;
+}
+
+QString DesktopIntegration::removeOwnDesktopEntry()
+{
+    const QString path = desktopEntryFile();
+    if (!QFile::exists(path) || !carriesMarker(path, entryMarker(QStringLiteral("application"))))
+        return {};
+    if (!QFile::remove(path))
+        return platformtexts::text("sCannotRemove").arg(path);
+    return {};
+}
+
+QString DesktopIntegration::provideIcon()
+{
+    if (m_icon.isEmpty())
+        return {};
+    for (const QString& folder : m_places.dataDirs) {
+        if (QFileInfo(folder + kIconPath).isFile())
+            return {};
+    }
+    const QFileInfo icon(iconFile());
+    // One that stands there already, the program's or the user's, stays.
+    if (icon.exists() || icon.isSymLink())
+        return {};
+    return writeAtomically(iconFile(), m_icon, false);
+}
+
+void DesktopIntegration::dropUnusedIcon()
+{
+    if (m_icon.isEmpty() || !presentEntryWithPrefix(QString()).isEmpty()
+        || carriesMarker(desktopEntryFile(), entryMarker(QStringLiteral("application"))))
+        return;
+    const QFileInfo icon(iconFile());
+    // Only the program's own icon goes, never a file the user put there.
+    if (!icon.isSymLink() && readSmallFile(iconFile()) == m_icon)
+        QFile::remove(iconFile());
 }
 
 // ---- File-manager entries ----
@@ -320,8 +447,11 @@ QString DesktopIntegration::addEntry(const ShellEntry& entry)
     const QString mime = entry.foldersOnly ? QStringLiteral("inode/directory;") : QStringLiteral("all/all;");
 
     QString service = QStringLiteral("[Desktop Entry]\nType=Service\nMimeType=") + mime + QStringLiteral("\nActions=");
-    for (const ShellAction& action : entry.actions)
-        service += action.key + u';';
+    for (qsizetype i = 0; i < entry.actions.size(); ++i) {
+        service += entry.actions[i].key + u';';
+        if (i == 0 && entry.separatorAfterFirst)
+            service += QStringLiteral("_SEPARATOR_;");
+    }
     service += u'\n';
     if (entry.actions.size() > 1)
         service += QStringLiteral("X-KDE-Submenu=") + desktopKeyValue(entry.submenu) + u'\n';
@@ -370,7 +500,9 @@ QString DesktopIntegration::addEntry(const ShellEntry& entry)
         if (QString e = writeAtomically(scriptPath, script.toUtf8(), true); !e.isEmpty())
             return e;
     }
-    return updateThunarActions(entry.id, &entry);
+    if (QString e = updateThunarActions(entry.id, &entry); !e.isEmpty())
+        return e;
+    return provideIcon();
 }
 
 QString DesktopIntegration::updateThunarActions(const QString& id, const ShellEntry* entry)
@@ -420,6 +552,7 @@ QString DesktopIntegration::removeEntry(const QString& id)
     // The scripts' folders go with their last script.
     QDir().rmdir(nautilusFolder() + QStringLiteral("/Folder"));
     QDir().rmdir(nautilusFolder());
+    dropUnusedIcon();
     return {};
 }
 

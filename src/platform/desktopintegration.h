@@ -18,6 +18,8 @@ struct DesktopPlaces {
     QString dataHome;    // $XDG_DATA_HOME
     QString configHome;  // $XDG_CONFIG_HOME
     QString home;        // $HOME
+    QStringList dataDirs;    // $XDG_DATA_DIRS: where an installed program's files lie
+    QStringList configDirs;  // $XDG_CONFIG_DIRS
     static DesktopPlaces current();
 };
 
@@ -35,20 +37,31 @@ struct ShellEntry {
     bool foldersOnly = true;
     QString submenu;      // the submenu holding several actions
     QList<ShellAction> actions;
+    bool separatorAfterFirst = false;  // in menus that can show one
 };
 
 class DesktopIntegration {
 public:
     DesktopIntegration(DesktopPlaces places, QString programPath);
 
+    // The installed program's desktop entry, the model of a per-user one,
+    // and its icon, which entries name and which is put into the user's
+    // icons while the program is not installed.
+    void setOwnFiles(QByteArray desktopEntry, QByteArray icon);
+    // Whether a desktop entry of the program lies in one of the data dirs.
+    bool desktopEntryInstalled() const;
+
     // ---- File types ----
     // Whether this program is the user's default for mimeType.
     bool fileTypeRegistered(const QString& mimeType) const;
-    // Makes the program the default for mimeType, after writing its desktop
-    // entry (for mimeTypes) and the MIME package when they are missing.
-    // Returns an error text, empty on success.
+    // Makes the program the default for mimeType. While no desktop entry of
+    // the program is installed, its per-user entry (for mimeTypes) and the
+    // MIME package are written first when they are missing; an installed
+    // entry is never shadowed by a per-user one, and one of the program's
+    // own left from before goes. Returns an error text, empty on success.
     QString registerFileType(const QString& mimeType, const QStringList& mimeTypes, const QByteArray& mimePackage);
     // Takes the program out of mimeType's defaults; other programs' stay.
+    // The per-user entry goes with the program's last default.
     QString unregisterFileType(const QString& mimeType);
 
     // ---- File-manager entries ----
@@ -71,6 +84,7 @@ public:
     QString thunarActionsFile() const;
     QString desktopEntryFile() const;
     QString mimeappsListFile() const;
+    QString iconFile() const;
 
 private:
     QString refusal() const;
@@ -79,9 +93,18 @@ private:
     // Puts the entry's actions into Thunar's actions file in place of those
     // of the id; none for a removal.
     QString updateThunarActions(const QString& id, const ShellEntry* entry);
+    QString setMimeDefault(const QString& mimeType);
+    QString perUserDesktopEntry(const QStringList& mimeTypes, QString& error) const;
+    QString removeOwnDesktopEntry();
+    // The icon goes into the user's icons with the first entry that names
+    // it, unless the program is installed, and goes with the last.
+    QString provideIcon();
+    void dropUnusedIcon();
 
     DesktopPlaces m_places;
     QString m_program;
+    QByteArray m_desktopEntry;
+    QByteArray m_icon;
 };
 
 // The marker line of an entry.

@@ -91,13 +91,13 @@ QString proposedExportName(const tFREntry& entry, const QString& productName, co
 QString exportedText(const LineStore& lines)
 {
     QString text;
-    text.reserve(lines.characterCount() + 2 * lines.size());
+    text.reserve(lines.characterCount() + lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines.isWide())
             text += lines.wideLine(i);
         else
             text += lines.narrowLine(i);
-        text += QStringLiteral("\r\n");
+        text += u'\n';
     }
     return text;
 }

@@ -43,8 +43,8 @@ QString statusPanelsText(const QStringList& panels);
 // pasted lines (sSFVFilename names a folder) a new name in that folder.
 QString proposedExportName(const tFREntry& entry, const QString& productName, const QString& randomPart);
 
-// The stored lines, each followed by CR LF.
+// The stored lines, each followed by LF.
 QString exportedText(const LineStore& lines);
 
-// Writes the stored lines to path (UTF-8, CR LF) whole or not at all.
+// Writes the stored lines to path (UTF-8, LF) whole or not at all.
 bool writeExportFile(const QString& path, const LineStore& lines, QString* errorText);

@@ -224,7 +224,7 @@ QString ProgressLogModel::savedLogText() const
 {
     QString text;
     for (const Row& row : m_rows)
-        text += escapedControlCharacters(row.caption()) + QStringLiteral("\r\n");
+        text += escapedControlCharacters(row.caption()) + u'\n';
     return text;
 }
 

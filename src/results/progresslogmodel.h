@@ -64,7 +64,7 @@ public:
     const Row& row(int index) const { return m_rows.at(index); }
     QString lastCaption() const;
 
-    // The saved log: every caption, oldest first, each ended by CR LF.
+    // The saved log: every caption, oldest first, each ended by LF.
     // Control characters inside a caption are written as "\xHH", so every
     // row stays one line.
     QString savedLogText() const;

@@ -57,7 +57,7 @@ QByteArray encodeLines(const QStringList& lines)
     std::string bytes;
     for (const QString& line : lines) {
         appendNativePath(bytes, line);
-        bytes += "\r\n";
+        bytes += '\n';
     }
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }

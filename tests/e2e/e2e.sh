@@ -481,6 +481,7 @@ add-files)
     }
     wait_until 30 written || fail "no SFV file was written"
     grep -q 'a.txt 363A3020' "$work"/tree/pick/*.sfv || fail "the SFV file lacks a.txt: $(cat "$work"/tree/pick/*.sfv)"
+    grep -q "$(printf '\r')" "$work"/tree/pick/*.sfv && fail "the SFV file holds a CR: $(cat -A "$work"/tree/pick/*.sfv)"
     wait_until 30 run_over "$window" || fail "the run did not end"
     kill -TERM "$pid"
     wait_exit "$pid" 15
@@ -629,14 +630,14 @@ saved-list)
     answer 'Save Summarylist' Return
     wait_until 15 exists "$HOME/Zandel.*.zdl" || fail "the summary list was not saved"
     list=$(compgen -G "$HOME/Zandel.*.zdl")
-    # One line per row, CR LF after each; a field with a blank is quoted.
+    # One line per row, LF after each; a field with a blank is quoted.
     # Speed and time differ from run to run.
     sed -E 's/\|[0-9]+\.[0-9]{2}\|([0-9]+\|[0-9]+\|No)\|[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3}\|/|SPEED|\1|TIME|/' \
         "$list" >"$work/list.got"
-    printf '"%s/"|4|one.sfv|3|3|1|1|1|0.02|0.02|SPEED|1|0|No|TIME|0|0.00\r\n%s/|5|two.md5|1|1|1|0|0|0.02|0.00|SPEED|0|0|No|TIME|0|0.00\r\n' \
+    printf '"%s/"|4|one.sfv|3|3|1|1|1|0.02|0.02|SPEED|1|0|No|TIME|0|0.00\n%s/|5|two.md5|1|1|1|0|0|0.02|0.00|SPEED|0|0|No|TIME|0|0.00\n' \
         "$one" "$work/tree/two" >"$work/list.expected"
     cmp -s "$work/list.got" "$work/list.expected" || fail "the summary list: $(cat -A "$list")"
-    printf '%s\r\n' "$one/b.bin" "$one/c.bin" >"$work/side.expected"
+    printf '%s\n' "$one/b.bin" "$one/c.bin" >"$work/side.expected"
     cmp -s "$list.recheck" "$work/side.expected" || fail "the side file: $(cat -A "$list.recheck")"
     kill -TERM "$pid"
     wait_exit "$pid" 15
@@ -664,7 +665,7 @@ saved-list)
     press_for 'Save Summarylist' ctrl+alt+s
     answer 'Save Summarylist' Return
     wait_until 15 exists "$HOME/Zandel.*.vqx" || fail "the bad-and-missing list was not saved"
-    printf '"%s"|13|.bin|%s|%s|"%s"|Failed\r\n"%s"|6|.bin||%s|"%s"|Missing\r\n' \
+    printf '"%s"|13|.bin|%s|%s|"%s"|Failed\n"%s"|6|.bin||%s|"%s"|Missing\n' \
         "$one/b.bin" "$b_found" "$b_expected" "$one/one.sfv" "$one/c.bin" "$c_expected" "$one/one.sfv" \
         >"$work/bad.expected"
     cmp -s "$HOME"/Zandel.*.vqx "$work/bad.expected" || fail "the bad-and-missing list: $(cat -A "$HOME"/Zandel.*.vqx)"

@@ -53,7 +53,7 @@ inline bool writeNative(const QString& path, const QByteArray& content)
 inline QStringList entryLines(const QByteArray& text, QChar commentChar)
 {
     QStringList lines;
-    for (const QString& line : QString::fromUtf8(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    for (const QString& line : QString::fromUtf8(text).split(QStringLiteral("\n"), Qt::SkipEmptyParts)) {
         if (!line.startsWith(commentChar))
             lines << line;
     }

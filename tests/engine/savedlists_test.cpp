@@ -91,7 +91,7 @@ TEST_P(ListRoundTripTest, SummaryAndBadMissingRowsComeBackAsSaved)
 INSTANTIATE_TEST_SUITE_P(Cases, ListRoundTripTest, ::testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ListFormatTest, WritesCrLfAndQuotesOnlyWhatNeedsIt)
+TEST(ListFormatTest, QuotesOnlyWhatNeedsItAndReadsEveryLineEnd)
 {
     EXPECT_EQ(joinListFields({QStringLiteral("/a/"), QStringLiteral("5"), QString(), QStringLiteral("x y"),
                               QStringLiteral("q\"")}),
@@ -246,8 +246,8 @@ TEST(RecheckSideFileTest, SavePairsByChecksumFileAndRemovesAStaleSideFile)
     QString error;
     ASSERT_TRUE(SaveListviewItems(zdl, h.summary, RunResults, &error));
     EXPECT_EQ(tree.read(QStringLiteral("s.zdl.recheck")),
-              (tree.path(QStringLiteral("bad/a.bin")) + QStringLiteral("\r\n") + tree.path(QStringLiteral("bad/gone.bin"))
-               + QStringLiteral("\r\n"))
+              (tree.path(QStringLiteral("bad/a.bin")) + QStringLiteral("\n") + tree.path(QStringLiteral("bad/gone.bin"))
+               + QStringLiteral("\n"))
                   .toUtf8());
 
     // No failures now: the old side file must not come back with the next load.

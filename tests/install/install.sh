@@ -1,15 +1,18 @@
 #!/bin/bash
 # Installs the build into a temporary prefix and checks it as a desktop
-# would: the desktop entry validates, the MIME package makes checksum files
-# a type of their own, the AppStream file validates, and launching the
-# installed entry with two folders checks both of them.
+# would: the desktop entry validates and is in the desktop entries' cache
+# for its types and for folders, the MIME package makes checksum files a
+# type of their own, the AppStream file validates and names the licence,
+# checksum files the installed program writes pass busybox's strict check,
+# and launching the installed entry with two folders checks both of them.
 #
 #   install.sh BUILD_DIR
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
     [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
-    for tool in desktop-file-validate update-mime-database gio appstreamcli Xvfb dbus-run-session md5sum; do
+    for tool in desktop-file-validate update-mime-database update-desktop-database gio appstreamcli Xvfb \
+                dbus-run-session md5sum busybox; do
         command -v "$tool" >/dev/null || { echo "install: $tool is missing" >&2; exit 77; }
     done
     exec sh "$(dirname "$0")/../../scripts/with-xvfb.sh" dbus-run-session -- bash "$0" --inner "$1"
@@ -36,7 +39,8 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
 for f in bin/zandel bin/zandel-check share/applications/zandel.desktop share/mime/packages/zandel.xml \
-         share/icons/hicolor/scalable/apps/zandel.svg share/metainfo/zandel.metainfo.xml; do
+         share/icons/hicolor/scalable/apps/zandel.svg share/metainfo/zandel.metainfo.xml \
+         share/doc/zandel/license.txt share/doc/zandel/LICENSE; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/zandel" ] && [ -x "$prefix/bin/zandel-check" ] || fail "the programs are not executable"
@@ -48,12 +52,29 @@ grep -qx 'Icon=zandel' "$entry" || fail "the entry names another icon"
 for t in sfv md4 md5 sha1 sha256 sha512 tiger192 ripemd128 ripemd160 haval256; do
     grep -q "^MimeType=.*text/x-zandel-$t;" "$entry" || fail "the entry lacks the type text/x-zandel-$t"
 done
+# "Open With" on a folder offers the program.
+grep -q '^MimeType=.*inode/directory;' "$entry" || fail "the entry lacks the type inode/directory"
 
-appstreamcli validate --no-net "$prefix/share/metainfo/zandel.metainfo.xml" >"$work/appstream.log" 2>&1 || true
-if grep -q '^E:' "$work/appstream.log"; then
+# The install step itself built the desktop entries' cache, which GIO-based
+# file managers read to offer the program for a type.
+cache="$prefix/share/applications/mimeinfo.cache"
+[ -f "$cache" ] || fail "the install did not run update-desktop-database"
+for t in text/x-zandel-sfv text/x-zandel-md5 text/x-zandel-sha256 inode/directory; do
+    grep -q "^$t=.*zandel\.desktop;" "$cache" || fail "mimeinfo.cache does not offer zandel.desktop for $t"
+done
+
+cmp -s "$prefix/share/doc/zandel/LICENSE" "$(dirname "$0")/../../LICENSE" || fail "the installed LICENSE differs"
+grep -q 'GNU General Public License' "$prefix/share/doc/zandel/license.txt" || fail "license.txt names no licence"
+
+metainfo="$prefix/share/metainfo/zandel.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || true
+# The one warning left: a reverse-DNS id needs a domain of the project's own.
+if grep -E '^[EW]:' "$work/appstream.log" | grep -qv ' cid-desktopapp-is-not-rdns '; then
     cat "$work/appstream.log" >&2
-    fail "appstreamcli reports errors"
+    fail "appstreamcli reports errors or warnings"
 fi
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the AppStream file names no licence"
+grep -q '<metadata_license>FSFAP</metadata_license>' "$metainfo" || fail "the AppStream file's own licence is not FSFAP"
 
 # The MIME package: a file of every extension is of its own type, no longer
 # plain text.
@@ -71,6 +92,18 @@ for pair in sfv:sfv crc:sfv md4:md4 md5:md5 sha1:sha1 sha:sha1 sha256:sha256 sha
     got=$(gio info -a standard::content-type "$work/files/a b.$ext" | sed -n 's/^ *standard::content-type: //p')
     [ "$got" = "text/x-zandel-$type" ] || fail "a .$ext file is '$got', not text/x-zandel-$type"
 done
+
+# Checksum files the installed program writes end their lines with LF alone:
+# busybox's check fails on every line ending with CR LF.
+mkdir -p "$work/lf/set/sub"
+printf 'abc' >"$work/lf/set/a.txt"
+printf 'hello world\n' >"$work/lf/set/sub/b c.txt"
+printf '[Options]\nAddMadeBy=0\nAlwaysPromptForFilename=0\n' >"$work/lf.ini"
+"$prefix/bin/zandel-check" --ini "$work/lf.ini" --create sha256 "$work/lf/set" >"$work/lf.log" 2>&1 ||
+    { cat "$work/lf.log" >&2; fail "zandel-check --create failed"; }
+(cd "$work/lf/set" && busybox sha256sum -c set.sha256) >"$work/busybox.log" 2>&1 ||
+    { cat "$work/busybox.log" "$work/lf/set/set.sha256" >&2; fail "busybox sha256sum -c fails on the written file"; }
+grep -q "$(printf '\r')" "$work/lf/set/set.sha256" && fail "the written file holds a CR"
 
 # Launching the installed entry with two folders: both are checked (a bad
 # file in each is renamed, as the settings ask).

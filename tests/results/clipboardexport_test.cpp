@@ -89,7 +89,7 @@ TEST(ClipboardTextTest, MenuCaptionsAndStatusPanels)
 
 // The export never proposes the checksum file itself, whose stored lines
 // are only those it kept; pasted lines get a new name in their folder.
-TEST(ExportTest, ProposesANewNameAndWritesCrLfLines)
+TEST(ExportTest, ProposesANewNameAndWritesLfLines)
 {
     resetChecksumTypeTable();
     QTemporaryDir dir;
@@ -107,7 +107,7 @@ TEST(ExportTest, ProposesANewNameAndWritesCrLfLines)
     ASSERT_TRUE(writeExportFile(target, {QStringLiteral("aa  a.bin"), QStringLiteral("bb  b.bin")}, &error));
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("aa  a.bin\r\nbb  b.bin\r\n"));
+    EXPECT_EQ(written.readAll(), QByteArray("aa  a.bin\nbb  b.bin\n"));
     EXPECT_FALSE(writeExportFile(dir.path(), {QStringLiteral("x")}, &error));
     EXPECT_FALSE(error.isEmpty());
 }

@@ -507,7 +507,7 @@ TEST_F(ProgressLogTest, ReportsEveryEditWithItsOwnText)
     EXPECT_EQ(log.lastCaption(), QString());
 }
 
-TEST_F(ProgressLogTest, SavedLogHasOneCrLfLinePerCaption)
+TEST_F(ProgressLogTest, SavedLogHasOneLfLinePerCaption)
 {
     check();
     log.AddToMemo(QStringLiteral("Starting"), QStringLiteral("/d"), QString(), QString(), true, false, eliInfo);
@@ -516,9 +516,9 @@ TEST_F(ProgressLogTest, SavedLogHasOneCrLfLinePerCaption)
     log.AddToMemo(QStringLiteral("File a\nb\rc\td\x7f Pr\u00fcfung"), QString(), QString(), QString(), true, false,
                   eliFileBad);
 
-    EXPECT_EQ(log.savedLogText(), kStamp + "Starting done\r\n"
-                                      "\r\n"
-                                + kStamp + "File a\\x0Ab\\x0Dc\td\\x7F Pr\u00fcfung\r\n");
+    EXPECT_EQ(log.savedLogText(), kStamp + "Starting done\n"
+                                      "\n"
+                                + kStamp + "File a\\x0Ab\\x0Dc\td\\x7F Pr\u00fcfung\n");
 }
 
 TEST_F(ProgressLogTest, WriteLogFileWritesUtf8AndReplacesTheWholeFile)
@@ -538,7 +538,7 @@ TEST_F(ProgressLogTest, WriteLogFileWritesUtf8AndReplacesTheWholeFile)
     ASSERT_TRUE(log.WriteLogFile(path, &error)) << error.toStdString();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("01.03.24 14:03:10: Pr\xc3\xbc" "fung\r\n"));
+    EXPECT_EQ(written.readAll(), QByteArray("01.03.24 14:03:10: Pr\xc3\xbc" "fung\n"));
 }
 
 TEST_F(ProgressLogTest, WriteLogFileIntoMissingFolderFailsWithReasonAndLeavesNothing)

@@ -635,7 +635,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
             QString text;
             for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
                 ChecksumLines.lineInto(i, line);
-                text += line + QStringLiteral("\r\n");
+                text += line + u'\n';
             }
             NonAnsiTextFound = QString::fromUtf8(text.toUtf8()) != text;
             // Digests only: two names equal but for case are two files. The
@@ -646,7 +646,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
                 for (qsizetype i = 0; i < ChecksumLines.size(); ++i) {
                     ChecksumLines.lineInto(i, line);
                     lowered.append(lowerCaseDigest(byType, line, IsSingleHashOnly(ChecksumLines, i)));
-                    text += lowered.last() + QStringLiteral("\r\n");
+                    text += lowered.last() + u'\n';
                 }
                 ChecksumLines = std::move(lowered);
             }

@@ -21,7 +21,7 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sLogCountingFiles", "Counting Files: %1 Checksum/Hash File(s) Found."},
     {"sLogCheckingAllFound", " Checking All Found Checksum/Hash File(s) Now ..."},
     {"sLogNothingToCheck", "Nothing To Check!"},
-    {"sLogCheckingExistance", " Checking File(s) Existance Now ..."},
+    {"sLogCheckingExistance", " Checking File(s) Existence Now ..."},
     {"sLogCheckingFilesNow", " Checking The File(s) Now ..."},
     {"sLogFileExists", "File %1 Exists ..."},
     {"sLogAborting", "Aborting ..."},
@@ -139,7 +139,7 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sLeftFolderAsItIsSinceItIsNoRealFolder", "Left Folder As It Is, Since It Is No Real Folder: %1"},
     {"sLeftFolderAsItIsSinceItIsNotTheFolderOfThe",
      "Left Folder As It Is, Since It Is Not The Folder Of The Checksum File: %1"},
-    {"sSuccessfullyDeletedTheFollowingFolderToThe", "Successfully Deleted The Following Folder To The Recycle Bin: %1"},
+    {"sSuccessfullyDeletedTheFollowingFolderToThe", "Successfully Deleted The Following Folder To The Trash: %1"},
     {"sCouldNotDeleteTheFollowingFolder", "Could Not Delete The Following Folder: %1"},
     // Run control: skip, pause and the closing note.
     {"sSkipCurrentFile", "Skip current file (%1)?"},

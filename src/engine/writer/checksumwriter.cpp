@@ -597,7 +597,7 @@ bool ChecksumWriter::writeText(const QStringList& header, QString& errorText) co
         piece.append(line);
         if (lowerCase)
             lowerAscii(piece.data() + at + changeableFrom, piece.data() + at + changeableTo);
-        piece.append("\r\n");
+        piece.append("\n");
         return flush(false);
     };
 

@@ -45,18 +45,14 @@ QString resolveEditor(const QString& setting)
     return QStandardPaths::findExecutable(trimmed);
 }
 
-namespace {
-
-bool leftToDesktop(const QString& editorSetting)
+bool editorLeftToDesktop(const QString& editorSetting)
 {
     return editorSetting.trimmed().isEmpty() || editorSetting == defaultEditChecksumFileApp();
 }
 
-}  // namespace
-
 bool helpItemsEnabled(const QString& editorSetting)
 {
-    return !resolveEditor(editorSetting).isEmpty() || leftToDesktop(editorSetting);
+    return !resolveEditor(editorSetting).isEmpty() || editorLeftToDesktop(editorSetting);
 }
 
 HelpOpenResult openHelpDocument(const QString& path, const QString& editorSetting)
@@ -68,7 +64,7 @@ HelpOpenResult openHelpDocument(const QString& path, const QString& editorSettin
     if (!editor.isEmpty())
         return QProcess::startDetached(editor, {info.absoluteFilePath()}) ? HelpOpenResult::Started
                                                                           : HelpOpenResult::StartFailed;
-    if (leftToDesktop(editorSetting))
+    if (editorLeftToDesktop(editorSetting))
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? HelpOpenResult::Started
                                                                                       : HelpOpenResult::StartFailed;
     return HelpOpenResult::StartFailed;

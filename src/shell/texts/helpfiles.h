@@ -17,6 +17,10 @@ QString helpFolder();
 // anything else. Never a shell command line.
 QString resolveEditor(const QString& setting);
 
+// Whether an editor setting leaves the choice of program to the desktop:
+// empty, or the built-in default, which may not be installed.
+bool editorLeftToDesktop(const QString& editorSetting);
+
 // Whether the help items can open a document with this editor setting: the
 // editor resolves, or the setting leaves the choice to the desktop (empty,
 // or the built-in default, which may not be installed).

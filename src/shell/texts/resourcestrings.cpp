@@ -122,6 +122,8 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sPathCouldNotBeOpened", "The Given Path Could Not Be Opened!"},
     {"sEditAppDoesNotExist", "The Path To The \"Edit File\"-Application Doesn't Exist! Do You Want To Configure It?"},
     {"sEditAppCouldNotStart", "The \"Edit File\"-Application Could Not Be Started!"},
+    {"sNoApplicationOpensPlainText",
+     "No Application Opens Plain Text On This Desktop! Choose One As The \"Edit File\"-Application In The Settings."},
     // Progress log: the pop-up menu.
     {"sLaunchFile", "Launch File%1"},
     {"sOpenFileLocation", "Open File Location%1"},
@@ -142,15 +144,15 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sRecheckAllFailedEntries", "(Re)Check All Failed Entries"},
     {"sRecheckRandomFolders", "(Re)Check A Limited Number Of Random Folders"},
     {"sRecheckChosenFiles", "(Re)check a selection of files within current entry"},
-    {"sRecheckExistanceOfFiles", "(Re)Check Existance Of Files"},
+    {"sRecheckExistanceOfFiles", "(Re)Check Existence Of Files"},
     {"sSpecialValidations", "Special validation against clipboard"},
     {"sValidationAgainstCertainFile", "Validation against a certain file on a different location ..."},
     {"sExportChecksumFilesContent", "Export checksum file's content to ..."},
     {"sReCreateChecksumFiles", "(Re)Create Checksum File(s)"},
     {"sStripSFVFiles", "Strip Comments From Checksum File(s) / Check Syntax"},
     {"sUpdateSFVFilesContent", "Update SFV-File(s) Content"},
-    {"sDeleteSelectedFolders", "Delete Selected Folder(s) (Into Recycle Bin) "},
-    {"sDeleteAllBadFolders", "Delete All Bad Folder(s) (Into Recycle Bin)"},
+    {"sDeleteSelectedFolders", "Delete Selected Folder(s) (Into Trash) "},
+    {"sDeleteAllBadFolders", "Delete All Bad Folder(s) (Into Trash)"},
     {"sRemoveSelectedFolders", "Remove Selected Folder(s) From The List"},
     {"sRemoveGoodFolders", "Remove good folder(s) (including folders with warnings) from List"},
     {"sRemoveGoodFoldersWithoutWarnings", "Remove good folder(s) (excluding folders with warnings) from List"},
@@ -214,7 +216,7 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sGbLanguages", "Languages"},
     {"sNoLanguageFiles", "No language files are installed."},
     {"sCbMinimizeToTray", "Minimize To Tray When Minimizing"},
-    {"sCbStartMinimized", "Zandel Starts Minimized When Started With /Directory ParamStr"},
+    {"sCbStartMinimized", "Zandel Starts Minimized When Started With A Path (zandel PATH...)"},
     {"sCbShowColumnHints", "Show Column Hints"},
     {"sEdFont", "Font"},
     {"sCbQuitOnEscape", "Enable \"Quit On Escape\""},
@@ -280,7 +282,7 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sHandlingDoNothing", "Do Nothing"},
     {"sHandlingRename", "Rename The File(s)"},
     {"sHandlingDelete", "Delete The File(s)"},
-    {"sHandlingDeleteFolder", "Delete the bad folder(s) to recycle bin right afterwards"},
+    {"sHandlingDeleteFolder", "Delete the bad folder(s) to trash right afterwards"},
     {"sRgMoveBadFolders", " When Moving Folder(s) With Bad/Missing File(s) ... "},
     {"sMoveBadOnly", "move folder(s) with bad file(s) only"},
     {"sMoveMissingOnly", "move folder(s) with missing file(s) only"},
@@ -336,8 +338,8 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sInvertSelection", "Invert Selection"},
     // Help documents: the missing document.
     {"sHelpFileMissing",
-     "Could not locate the requested helpfile '%1' in the program folder. Make sure you've extracted all files when "
-     "using the exe bundle!"},
+     "Could not locate the requested helpfile '%1' among the program's documents. Make sure all files were installed "
+     "into the program folder!"},
     // The sleep guard: the reason shown by the session.
     {"sInhibitReason", "Checking files"},
     // Update check and contact: why a check failed, the mail subject.

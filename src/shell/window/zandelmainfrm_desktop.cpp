@@ -33,10 +33,15 @@ QStringList allMimeTypes()
     return types;
 }
 
+QByteArray embeddedFile(const QString& name)
+{
+    QFile file(QStringLiteral(":/desktop/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray mimePackage()
 {
-    QFile package(QStringLiteral(":/desktop/zandel.xml"));
-    return package.open(QIODevice::ReadOnly) ? package.readAll() : QByteArray();
+    return embeddedFile(QStringLiteral("zandel.xml"));
 }
 
 QString createCaption(std::size_t type)
@@ -70,6 +75,7 @@ int typeOfAnswer(int answer)
 void TZandelMainFrm::setupDesktopIntegration()
 {
     m_desktop = std::make_unique<DesktopIntegration>(DesktopPlaces::current(), m_start.iniLocation.programFilePath);
+    m_desktop->setOwnFiles(embeddedFile(QStringLiteral("zandel.desktop")), embeddedFile(QStringLiteral("zandel.svg")));
 
     connect(action(QStringLiteral("miAddToAppPath")), &QAction::triggered, this, &TZandelMainFrm::sbAddToAppPathClick);
     connect(action(QStringLiteral("miAddToContext")), &QAction::triggered, this, &TZandelMainFrm::sbAddToContextClick);
@@ -160,6 +166,7 @@ void TZandelMainFrm::sbAddRemoveContextClick()
     ShellEntry entry{kCreateMenu, true, QStringLiteral("Zandel"), {}};
     for (std::size_t i = 0; i < checksumTypeCount; ++i)
         entry.actions.append(createAction(i));
+    entry.separatorAfterFirst = true;
     toggleShellEntry(entry);
 }
 

@@ -3,7 +3,9 @@
 #include "badmissingmodel.h"
 #include "badmissingview.h"
 #include "checkengine.h"
+#include "defaultapplication.h"
 #include "deferredthemeicon.h"
+#include "helpfiles.h"
 #include "mymessagedlg.h"
 #include "progresslogmodel.h"
 #include "progresslogview.h"
@@ -736,6 +738,21 @@ bool TZandelMainFrm::CheckEditFileAppPath()
 
 void TZandelMainFrm::editChecksumFile(const QString& path)
 {
+    // Left to the desktop, the file opens as plain text: the desktop's
+    // default for its own type is this program, which would only check it
+    // again in a second window.
+    if (editorLeftToDesktop(findChild<QLineEdit*>(QStringLiteral("edEditChecksumFileApp"))->text())) {
+        if (!QFileInfo(path).isFile())
+            return;
+        const QString entry = defaultApplicationEntry(DesktopPlaces::current(), QStringLiteral("text/plain"),
+                                                      {QStringLiteral("zandel.desktop")}, currentDesktopNames());
+        if (entry.isEmpty())
+            MyMessageDlg::ask(resourceString(QStringLiteral("sNoApplicationOpensPlainText")), mtError, mbOK, this);
+        else if (!launchDesktopEntry(entry, path))
+            MyMessageDlg::ask(resourceString(QStringLiteral("sEditAppCouldNotStart")) + QStringLiteral("\n\n") + entry,
+                              mtError, mbOK, this);
+        return;
+    }
     if (!CheckEditFileAppPath() || !QFileInfo(path).isFile())
         return;
     const QString editor = findChild<QLineEdit*>(QStringLiteral("edEditChecksumFileApp"))->text();

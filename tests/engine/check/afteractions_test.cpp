@@ -411,9 +411,9 @@ TEST_F(FolderActionTest, TrashesTheFolderWithBadFilesAndTheWalkGoesOnQuietly)
     h.check({tree.path(QStringLiteral("rel"))});
     EXPECT_FALSE(tree.exists(QStringLiteral("rel")));
     EXPECT_TRUE(QFileInfo(trashHome.trashedFile(QStringLiteral("rel"))).isDir());
-    const int row = h.findRow(QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: "));
+    const int row = h.findRow(QStringLiteral("Successfully Deleted The Following Folder To The Trash: "));
     ASSERT_GE(row, 0);
-    EXPECT_EQ(h.rowText(row), QStringLiteral("Successfully Deleted The Following Folder To The Recycle Bin: ")
+    EXPECT_EQ(h.rowText(row), QStringLiteral("Successfully Deleted The Following Folder To The Trash: ")
                                   + tree.path(QStringLiteral("rel/")));
     EXPECT_EQ(h.findRow(QStringLiteral("could not be read")), -1);
     EXPECT_EQ(RunResults.iaFileLen, 1);

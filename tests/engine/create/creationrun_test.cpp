@@ -119,13 +119,13 @@ void PrintTo(const BytesCase& c, std::ostream* os)
 }
 
 const BytesCase kBytesCases[] = {
-    {"Sfv", ecsSFV, "set/set.sfv", "A.txt 00000000\r\nb.txt 352441C2\r\nsub/c.txt CBF43926\r\n"},
+    {"Sfv", ecsSFV, "set/set.sfv", "A.txt 00000000\nb.txt 352441C2\nsub/c.txt CBF43926\n"},
     {"Md5", ecsMD5, "set/set.md5",
-     "D41D8CD98F00B204E9800998ECF8427E *A.txt\r\n900150983CD24FB0D6963F7D28E17F72 *b.txt\r\n"
-     "25F9E794323B453885F5181F1B624D0B *sub/c.txt\r\n"},
+     "D41D8CD98F00B204E9800998ECF8427E *A.txt\n900150983CD24FB0D6963F7D28E17F72 *b.txt\n"
+     "25F9E794323B453885F5181F1B624D0B *sub/c.txt\n"},
     {"Sha1", ecsSHA1, "set/set.sha1",
-     "da39a3ee5e6b4b0d3255bfef95601890afd80709 *A.txt\r\na9993e364706816aba3e25717850c26c9cd0d89d *b.txt\r\n"
-     "f7c3bc1d808e04732adf679965ccc34ca7ae3441 *sub/c.txt\r\n"},
+     "da39a3ee5e6b4b0d3255bfef95601890afd80709 *A.txt\na9993e364706816aba3e25717850c26c9cd0d89d *b.txt\n"
+     "f7c3bc1d808e04732adf679965ccc34ca7ae3441 *sub/c.txt\n"},
 };
 
 class CreationBytesTest : public ::testing::TestWithParam<BytesCase> {};
@@ -606,7 +606,7 @@ TEST(CreationRunTest, TargetAboveTheRootListsThePathDown)
     h.host.saveAnswers = {tree.path(QStringLiteral("set.md5"))};
     createFor(h, ecsMD5, {tree.path(QStringLiteral("movies/x"))});
 
-    EXPECT_EQ(tree.read(QStringLiteral("set.md5")), QByteArray("900150983CD24FB0D6963F7D28E17F72 *movies/x/a.txt\r\n"));
+    EXPECT_EQ(tree.read(QStringLiteral("set.md5")), QByteArray("900150983CD24FB0D6963F7D28E17F72 *movies/x/a.txt\n"));
     const int warning = h.findRow(changedFilepathWarningText());
     ASSERT_GE(warning, 0);
     EXPECT_EQ(h.log.row(warning).image, eliWarning);
@@ -728,20 +728,20 @@ const ChangeCase kChangeCases[] = {
      [](const TestTree& tree) { QFile::remove(tree.path(QStringLiteral("set/b.txt"))); },
      {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
-     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\r\nsub/c.txt CBF43926\r\n"},
+     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\nsub/c.txt CBF43926\n"},
     {"GrownBetweenThePasses", false, [](const TestTree& tree) { tree.write(QStringLiteral("set/b.txt"), "abcdef"); },
      {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (2/3) b.txt With Checksum 4B8E39EF, 6 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (3/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
      "Result: 3 File(s), 0 kbyte(s) calculated in 0 msec(s).",
-     "A.txt 00000000\r\nb.txt 4B8E39EF\r\nsub/c.txt CBF43926\r\n"},
+     "A.txt 00000000\nb.txt 4B8E39EF\nsub/c.txt CBF43926\n"},
     {"AppearedBetweenThePasses", false, [](const TestTree& tree) { tree.write(QStringLiteral("set/a2.txt"), "x"); },
      {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (2/3) a2.txt With Checksum 8CDC1683, 1 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (3/3) b.txt With Checksum 352441C2, 3 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (4/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
      "Result: 4 File(s), 0 kbyte(s) calculated in 0 msec(s).",
-     "A.txt 00000000\r\na2.txt 8CDC1683\r\nb.txt 352441C2\r\nsub/c.txt CBF43926\r\n"},
+     "A.txt 00000000\na2.txt 8CDC1683\nb.txt 352441C2\nsub/c.txt CBF43926\n"},
     {"TurnedIntoAFolderBetweenThePasses", false,
      [](const TestTree& tree) {
          QFile::remove(tree.path(QStringLiteral("set/b.txt")));
@@ -751,12 +751,12 @@ const ChangeCase kChangeCases[] = {
       addedRow("Added: (2/3) b.txt/x.txt With Checksum 8CDC1683, 1 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (3/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
      "Result: 3 File(s), 0 kbyte(s) calculated in 0 msec(s).",
-     "A.txt 00000000\r\nb.txt/x.txt 8CDC1683\r\nsub/c.txt CBF43926\r\n"},
+     "A.txt 00000000\nb.txt/x.txt 8CDC1683\nsub/c.txt CBF43926\n"},
     {"VanishedAtItsTurn", true, [](const TestTree& tree) { QFile::remove(tree.path(QStringLiteral("set/b.txt"))); },
      {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
       {QStringLiteral("Error Adding The Following File: b.txt!"), eliFileBad},
       addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
-     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\r\nsub/c.txt CBF43926\r\n"},
+     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\nsub/c.txt CBF43926\n"},
     // The size shown is the one found at the file's turn, of the content
     // hashed.
     {"GrownAtItsTurn", true, [](const TestTree& tree) { tree.write(QStringLiteral("set/b.txt"), "abcdef"); },
@@ -764,7 +764,7 @@ const ChangeCase kChangeCases[] = {
       addedRow("Added: (2/3) b.txt With Checksum 4B8E39EF, 6 byte(s) calculated in 0 msec(s)."),
       addedRow("Added: (3/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
      "Result: 3 File(s), 0 kbyte(s) calculated in 0 msec(s).",
-     "A.txt 00000000\r\nb.txt 4B8E39EF\r\nsub/c.txt CBF43926\r\n"},
+     "A.txt 00000000\nb.txt 4B8E39EF\nsub/c.txt CBF43926\n"},
     // The folder was listed as a file: it fails as one, and is not walked.
     {"TurnedIntoAFolderAtItsTurn", true,
      [](const TestTree& tree) {
@@ -774,7 +774,7 @@ const ChangeCase kChangeCases[] = {
      {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
       {QStringLiteral("Error Adding The Following File: b.txt!"), eliFileBad},
       addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
-     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\r\nsub/c.txt CBF43926\r\n"},
+     "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\nsub/c.txt CBF43926\n"},
 };
 
 class CreationChangeTest : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> {};

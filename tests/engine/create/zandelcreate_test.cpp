@@ -58,9 +58,12 @@ void writeSetTree(const TestTree& tree)
 }
 
 struct InteropCase {
+    const char* name;
     const char* type;  // as --create takes it
     const char* tool;
-    const char* checkOption;
+    QStringList checkArguments;  // before the file's name
+    bool addMadeBy;  // busybox counts every comment line as a failed entry
+    bool lowerCase = false;  // busybox compares MD5 digests as they stand
 };
 
 void PrintTo(const InteropCase& c, std::ostream* os)
@@ -68,10 +71,21 @@ void PrintTo(const InteropCase& c, std::ostream* os)
     *os << c.type << " with " << c.tool;
 }
 
+// busybox's check takes a CR before the line end as part of the name, so
+// it fails on every entry of a file with CR LF line ends.
 const InteropCase kInteropCases[] = {
-    {"md5", "md5sum", "-c"},       {"sha1", "sha1sum", "-c"},   {"sha256", "sha256sum", "-c"},
-    {"sha512", "sha512sum", "-c"}, {"sfv", "rhash", "-c"},      {"md4", "rhash", "-c"},
-    {"tiger192", "rhash", "-c"},   {"ripemd160", "rhash", "-c"},
+    {"Md5sum", "md5", "md5sum", {QStringLiteral("-c")}, true},
+    {"Sha1sum", "sha1", "sha1sum", {QStringLiteral("-c")}, true},
+    {"Sha256sum", "sha256", "sha256sum", {QStringLiteral("-c")}, true},
+    {"Sha512sum", "sha512", "sha512sum", {QStringLiteral("-c")}, true},
+    {"RhashSfv", "sfv", "rhash", {QStringLiteral("-c")}, true},
+    {"RhashMd4", "md4", "rhash", {QStringLiteral("-c")}, true},
+    {"RhashTiger", "tiger192", "rhash", {QStringLiteral("-c")}, true},
+    {"RhashRipemd160", "ripemd160", "rhash", {QStringLiteral("-c")}, true},
+    {"BusyboxSha256sum", "sha256", "busybox", {QStringLiteral("sha256sum"), QStringLiteral("-c")}, false},
+    {"BusyboxMd5sum", "md5", "busybox", {QStringLiteral("md5sum"), QStringLiteral("-c")}, false, true},
+    {"BusyboxSha1sum", "sha1", "busybox", {QStringLiteral("sha1sum"), QStringLiteral("-c")}, false},
+    {"BusyboxSha512sum", "sha512", "busybox", {QStringLiteral("sha512sum"), QStringLiteral("-c")}, false},
 };
 
 class CreateInteropTest : public ::testing::TestWithParam<InteropCase> {};
@@ -85,13 +99,18 @@ TEST_P(CreateInteropTest, WrittenFilePassesTheToolsCheck)
     writeSetTree(tree);
     const QString type = QString::fromLatin1(GetParam().type);
     const ProgramRun created = runCreate({QStringLiteral("--set"), QStringLiteral("Options/AlwaysPromptForFilename=0"),
-                                   QStringLiteral("--create"), type, tree.path(QStringLiteral("set"))});
+                                          QStringLiteral("--set"),
+                                          QStringLiteral("Options/AddMadeBy=") + (GetParam().addMadeBy ? u'1' : u'0'),
+                                          QStringLiteral("--set"),
+                                          QStringLiteral("Options/StripCreateToLowerCase=")
+                                              + (GetParam().lowerCase ? u'1' : u'0'),
+                                          QStringLiteral("--create"), type, tree.path(QStringLiteral("set"))});
     ASSERT_EQ(created.exitCode, 0) << created.out.toStdString();
     const QString target = QStringLiteral("set.") + type;
     ASSERT_TRUE(tree.exists(QStringLiteral("set/") + target));
 
     const QString folder = tree.path(QStringLiteral("set"));
-    const ProgramRun good = runProgram(tool, {QString::fromLatin1(GetParam().checkOption), target}, folder);
+    const ProgramRun good = runProgram(tool, GetParam().checkArguments + QStringList{target}, folder);
     EXPECT_EQ(good.exitCode, 0) << good.out.toStdString();
     const QStringList lines = good.out.split(u'\n');
     for (const char* name : kSetFiles) {
@@ -104,12 +123,37 @@ TEST_P(CreateInteropTest, WrittenFilePassesTheToolsCheck)
 
     // The tool really compares: one changed byte fails its check.
     tree.write(QStringLiteral("set/sub/d.txt"), "123456780");
-    const ProgramRun bad = runProgram(tool, {QString::fromLatin1(GetParam().checkOption), target}, folder);
+    const ProgramRun bad = runProgram(tool, GetParam().checkArguments + QStringList{target}, folder);
     EXPECT_NE(bad.exitCode, 0) << bad.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, CreateInteropTest, ::testing::ValuesIn(kInteropCases),
-                         [](const auto& info) { return std::string(info.param.type); });
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A checksum file stripped of its comment lines is written again with LF
+// line ends, so busybox's strict check then takes every entry.
+TEST(StripInteropTest, StrippedFilePassesBusyboxCheck)
+{
+    const QString busybox = QStandardPaths::findExecutable(QStringLiteral("busybox"));
+    if (busybox.isEmpty())
+        GTEST_SKIP() << "busybox is not installed, so the file cannot be checked against it";
+    TestTree tree;
+    writeSetTree(tree);
+    tree.write(QStringLiteral("set/set.sha256"),
+               "# a comment line\r\n"
+               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  a.txt\r\n"
+               "# another one\r\n"
+               "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225  sub/d.txt\r\n");
+    const ProgramRun checked = runCreate({QStringLiteral("--set"), QStringLiteral("Options/cbStripComments=1"),
+                                          tree.path(QStringLiteral("set/set.sha256"))});
+    ASSERT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sha256")),
+              QByteArray("15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225  sub/d.txt\n"
+                         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  a.txt\n"));
+    const ProgramRun good = runProgram(busybox, {QStringLiteral("sha256sum"), QStringLiteral("-c"), QStringLiteral("set.sha256")},
+                                       tree.path(QStringLiteral("set")));
+    EXPECT_EQ(good.exitCode, 0) << good.out.toStdString();
+}
 
 // The questions of a creation take the --answer list in order, and
 // "cancel" once it is used up.
@@ -169,7 +213,7 @@ TEST_P(CreateAnswerTest, QuestionsTakeTheAnswers)
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.logPart))) << run.out.toStdString();
     if (c.written) {
-        EXPECT_EQ(tree.read(QString::fromLatin1(c.written)), QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d *a.txt\r\n"));
+        EXPECT_EQ(tree.read(QString::fromLatin1(c.written)), QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d *a.txt\n"));
     }
     EXPECT_EQ(tree.read(QStringLiteral("set/set.sha1")) == "old", c.oldKept);
 }
@@ -272,8 +316,8 @@ TEST(CreateTemporaryFileTest, OwnTemporaryFilesAreNeverListed)
                                       QStringLiteral("--create"), QStringLiteral("sha1"), tree.path(QStringLiteral("set"))});
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
     EXPECT_EQ(tree.read(QStringLiteral("set/set.sha1")),
-              QByteArray("ab98d223c8ec93cc6c194604122b0f40064457b6 *.zandel-create-toolong7\r\n"
-                         "a9993e364706816aba3e25717850c26c9cd0d89d *a.txt\r\n"));
+              QByteArray("ab98d223c8ec93cc6c194604122b0f40064457b6 *.zandel-create-toolong7\n"
+                         "a9993e364706816aba3e25717850c26c9cd0d89d *a.txt\n"));
     const QString reported = QStringLiteral("A Temporary File Left By An Interrupted Run!");
     EXPECT_TRUE(run.out.contains(QStringLiteral("set/.zandel-create-Ab3xY9, ") + reported)) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("set/sub/.zandel-strip-q1W2e3, ") + reported));

@@ -1084,7 +1084,7 @@ TEST_F(ReaderTest, StrippingRewritesTheFileSortedWithoutCrapInPlace)
     options.yesText = QStringLiteral("&Ja");
     ASSERT_TRUE(read(QStringLiteral("a.sfv"), ecsSFV, options));
 
-    EXPECT_EQ(readAll(path), QByteArray("A.txt 11111111\r\nb.txt 22222222\r\n"));
+    EXPECT_EQ(readAll(path), QByteArray("A.txt 11111111\nb.txt 22222222\n"));
     EXPECT_EQ(entry().sStripped, QStringLiteral("Ja"));
     EXPECT_EQ(sink.texts().mid(1), (QStringList{QStringLiteral("Removed 2 Line(s) Of Crap, Saving The Stripped File Now ..."),
                                                 QStringLiteral("Parsed 2 Line(s) Of Filename/Checksum Info")}));
@@ -1119,20 +1119,20 @@ TEST_P(StrippingLowerCase, ChangesDigestsOnlyNeverNames)
     options.cbStripCreateToLowerCase = true;
     ASSERT_TRUE(read(QString::fromLatin1(c.file), c.type, options));
     EXPECT_EQ(readAll(path), c.stripped);
-    EXPECT_EQ(entry().ChecksumContent.toStringList().join(u'|').toUtf8(), QByteArray(c.stripped).replace("\r\n", "|").chopped(1));
+    EXPECT_EQ(entry().ChecksumContent.toStringList().join(u'|').toUtf8(), QByteArray(c.stripped).replace("\n", "|").chopped(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrippingLowerCase,
     ::testing::Values(
         LowerCaseStripCase{"SfvNamesEqualButForCase", "a.sfv", ecsSFV, "; c\nA.BIN 0A1B2C3D\na.bin 0A1B2C3E\n",
-                           "A.BIN 0a1b2c3d\r\na.bin 0a1b2c3e\r\n"},
+                           "A.BIN 0a1b2c3d\na.bin 0a1b2c3e\n"},
         LowerCaseStripCase{"Md5NonAsciiUpperName", "a.md5", ecsMD5, "# x\nABCD *\xC3\x84PFEL.TXT\n",
-                           "abcd *\xC3\x84PFEL.TXT\r\n"},
+                           "abcd *\xC3\x84PFEL.TXT\n"},
         LowerCaseStripCase{"Sha1TwoBlanksAndFolder", "a.sha1", ecsSHA1, "# x\nABCDEF  Dir\\A.bin\nABCDEF  dir\\a.bin\n",
-                           "abcdef  Dir\\A.bin\r\nabcdef  dir\\a.bin\r\n"},
+                           "abcdef  Dir\\A.bin\nabcdef  dir\\a.bin\n"},
         LowerCaseStripCase{"BareDigest", "Movie.md5", ecsMD5, "\nD41D8CD98F00B204E9800998ECF8427E\n",
-                           "d41d8cd98f00b204e9800998ecf8427e\r\n"}),
+                           "d41d8cd98f00b204e9800998ecf8427e\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderTest, StrippingSavesUtf16LEWithMarkWhenAsked)
@@ -1142,7 +1142,7 @@ TEST_F(ReaderTest, StrippingSavesUtf16LEWithMarkWhenAsked)
     options.cbStripComments = true;
     options.cbSaveUnicode = true;
     ASSERT_TRUE(read(QStringLiteral("a.sfv"), ecsSFV, options));
-    EXPECT_EQ(readAll(path), encUtf16LE(QStringLiteral("x.txt 12345678\r\n")));
+    EXPECT_EQ(readAll(path), encUtf16LE(QStringLiteral("x.txt 12345678\n")));
 }
 
 TEST_F(ReaderTest, StrippingKeepsUnpairedSurrogatesThroughUtf16)
@@ -1155,7 +1155,7 @@ TEST_F(ReaderTest, StrippingKeepsUnpairedSurrogatesThroughUtf16)
     options.cbStripComments = true;
     ASSERT_TRUE(read(QStringLiteral("a.sfv"), ecsSFV, options));
     EXPECT_TRUE(NonAnsiTextFound);
-    EXPECT_EQ(readAll(path), encUtf16LE(line + QStringLiteral("\r\n")));
+    EXPECT_EQ(readAll(path), encUtf16LE(line + u'\n'));
 }
 
 struct KeptFileCase {

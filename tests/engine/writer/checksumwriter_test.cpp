@@ -52,9 +52,9 @@ QString digestOf(eChecksumType type, const QString& path)
     return QString::fromStdString(digest);
 }
 
-QStringList crlfLines(const QString& text)
+QStringList lfLines(const QString& text)
 {
-    QStringList lines = text.split(QStringLiteral("\r\n"));
+    QStringList lines = text.split(QStringLiteral("\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -134,41 +134,41 @@ void PrintTo(const TypeCase& row, std::ostream* os)
 // tool here: "" and "abc" are the published answers the engines are tested
 // against, "123456789" is what those engines give.
 const TypeCase kTypeCases[] = {
-    {"Sfv", ecsSFV, "set/set.sfv", "A.txt 00000000\r\nb.txt 352441C2\r\nsub/c.txt CBF43926\r\n"},
+    {"Sfv", ecsSFV, "set/set.sfv", "A.txt 00000000\nb.txt 352441C2\nsub/c.txt CBF43926\n"},
     {"Md5", ecsMD5, "set/set.md5",
-     "D41D8CD98F00B204E9800998ECF8427E *A.txt\r\n900150983CD24FB0D6963F7D28E17F72 *b.txt\r\n"
-     "25F9E794323B453885F5181F1B624D0B *sub/c.txt\r\n"},
+     "D41D8CD98F00B204E9800998ECF8427E *A.txt\n900150983CD24FB0D6963F7D28E17F72 *b.txt\n"
+     "25F9E794323B453885F5181F1B624D0B *sub/c.txt\n"},
     {"Md4", ecsMD4, "set/set.md4",
-     "31d6cfe0d16ae931b73c59d7e0c089c0 *A.txt\r\na448017aaf21d8525fc10ae87aa6729d *b.txt\r\n"
-     "2ae523785d0caf4d2fb557c12016185c *sub/c.txt\r\n"},
+     "31d6cfe0d16ae931b73c59d7e0c089c0 *A.txt\na448017aaf21d8525fc10ae87aa6729d *b.txt\n"
+     "2ae523785d0caf4d2fb557c12016185c *sub/c.txt\n"},
     {"Sha1", ecsSHA1, "set/set.sha1",
-     "da39a3ee5e6b4b0d3255bfef95601890afd80709 *A.txt\r\na9993e364706816aba3e25717850c26c9cd0d89d *b.txt\r\n"
-     "f7c3bc1d808e04732adf679965ccc34ca7ae3441 *sub/c.txt\r\n"},
+     "da39a3ee5e6b4b0d3255bfef95601890afd80709 *A.txt\na9993e364706816aba3e25717850c26c9cd0d89d *b.txt\n"
+     "f7c3bc1d808e04732adf679965ccc34ca7ae3441 *sub/c.txt\n"},
     {"Sha256", ecsSHA256, "set/set.sha256",
-     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 *A.txt\r\n"
-     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad *b.txt\r\n"
-     "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225 *sub/c.txt\r\n"},
+     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 *A.txt\n"
+     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad *b.txt\n"
+     "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225 *sub/c.txt\n"},
     {"Sha512", ecsSHA512, "set/set.sha512",
      "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81"
-     "a538327af927da3e *A.txt\r\n"
+     "a538327af927da3e *A.txt\n"
      "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e"
-     "2a9ac94fa54ca49f *b.txt\r\n"
+     "2a9ac94fa54ca49f *b.txt\n"
      "d9e6762dd1c8eaf6d61b3c6192fc408d4d6d5f1176d0c29169bc24e71c3f274ad27fcd5811b313d681f7e55ec02d73d499c95455b6b5bb50"
-     "3acf574fba8ffe85 *sub/c.txt\r\n"},
+     "3acf574fba8ffe85 *sub/c.txt\n"},
     {"Tiger", ecsTiger192, "set/set.tiger192",
-     "3293ac630c13f0245f92bbb1766e16167a4e58492dde73f3 *A.txt\r\n"
-     "2aab1484e8c158f2bfb8c5ff41b57a525129131c957b5f93 *b.txt\r\n"
-     "0672665140a491bb35040aa9943d769a47be83fef2126e50 *sub/c.txt\r\n"},
+     "3293ac630c13f0245f92bbb1766e16167a4e58492dde73f3 *A.txt\n"
+     "2aab1484e8c158f2bfb8c5ff41b57a525129131c957b5f93 *b.txt\n"
+     "0672665140a491bb35040aa9943d769a47be83fef2126e50 *sub/c.txt\n"},
     {"Ripemd128", ecsRipe128, "set/set.ripemd128",
-     "cdf26213a150dc3ecb610f18f6b38b46 *A.txt\r\nc14a12199c66e4ba84636b0f69144c77 *b.txt\r\n"
-     "1886db8acdcbfeab1e7ee3780400536f *sub/c.txt\r\n"},
+     "cdf26213a150dc3ecb610f18f6b38b46 *A.txt\nc14a12199c66e4ba84636b0f69144c77 *b.txt\n"
+     "1886db8acdcbfeab1e7ee3780400536f *sub/c.txt\n"},
     {"Ripemd160", ecsRipe160, "set/set.ripemd160",
-     "9c1185a5c5e9fc54612808977ee8f548b2258d31 *A.txt\r\n8eb208f7e05d987a9b044a8e98c6b087f15a0bfc *b.txt\r\n"
-     "d3d0379126c1e5e0ba70ad6e5e53ff6aeab9f4fa *sub/c.txt\r\n"},
+     "9c1185a5c5e9fc54612808977ee8f548b2258d31 *A.txt\n8eb208f7e05d987a9b044a8e98c6b087f15a0bfc *b.txt\n"
+     "d3d0379126c1e5e0ba70ad6e5e53ff6aeab9f4fa *sub/c.txt\n"},
     {"Haval", ecsHaval, "set/set.haval256",
-     "5981d3f8cce7f5674752595f4ad24c184ba1c738c986d4d2eddf2bd86c3f8679 *A.txt\r\n"
-     "4abaef95a29102e6ca3c47f0ebacd3fb7afc6ca2d14305d7a08a470ccde62185 *b.txt\r\n"
-     "dd42d62e47554bdaf82565d8a9ef7489b69ef88bb9e716da59074f8c4e255df0 *sub/c.txt\r\n"},
+     "5981d3f8cce7f5674752595f4ad24c184ba1c738c986d4d2eddf2bd86c3f8679 *A.txt\n"
+     "4abaef95a29102e6ca3c47f0ebacd3fb7afc6ca2d14305d7a08a470ccde62185 *b.txt\n"
+     "dd42d62e47554bdaf82565d8a9ef7489b69ef88bb9e716da59074f8c4e255df0 *sub/c.txt\n"},
 };
 
 class WriterTypeTest : public WriterTest, public ::testing::WithParamInterface<TypeCase> {};
@@ -180,7 +180,7 @@ TEST_P(WriterTypeTest, WritesEntriesByteForByte)
     ASSERT_EQ(outcome.result, ChecksumSaveOutcome::Result::Saved) << outcome.errorText.toStdString();
     EXPECT_FALSE(outcome.pathAdjusted);
     EXPECT_EQ(tree.read(QString::fromLatin1(row.target)).toStdString(), std::string(row.text));
-    EXPECT_EQ(joined(writer.ChecksumContent().toStringList()), joined(crlfLines(QString::fromLatin1(row.text))));
+    EXPECT_EQ(joined(writer.ChecksumContent().toStringList()), joined(lfLines(QString::fromLatin1(row.text))));
     EXPECT_TRUE(leftoverTemporaries(tree.path(QStringLiteral("set"))).isEmpty());
 }
 
@@ -195,15 +195,15 @@ TEST_P(WriterTypeTest, LowerCaseOptionChangesDigestsNeverNames)
     writeSet(row.type, QString::fromLatin1(row.target), options);
 
     QString expected;
-    for (const QString& line : crlfLines(QString::fromLatin1(row.text))) {
+    for (const QString& line : lfLines(QString::fromLatin1(row.text))) {
         const qsizetype split = row.type == ecsSFV ? line.lastIndexOf(u' ') : line.indexOf(u' ');
         const QString name = row.type == ecsSFV ? line.left(split) : line.sliced(split + 2);
         const QString digest = row.type == ecsSFV ? line.sliced(split + 1) : line.left(split);
         expected += row.type == ecsSFV ? name + u' ' + digest.toLower() : digest.toLower() + QStringLiteral(" *") + name;
-        expected += QStringLiteral("\r\n");
+        expected += QStringLiteral("\n");
     }
     EXPECT_EQ(tree.read(QString::fromLatin1(row.target)).toStdString(), expected.toStdString());
-    EXPECT_EQ(joined(writer.ChecksumContent().toStringList()), joined(crlfLines(QString::fromLatin1(row.text))));
+    EXPECT_EQ(joined(writer.ChecksumContent().toStringList()), joined(lfLines(QString::fromLatin1(row.text))));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, WriterTypeTest, ::testing::ValuesIn(kTypeCases),
@@ -218,12 +218,12 @@ TEST_F(WriterTest, SortsSfvEntriesIgnoringCaseWithExactTieBreak)
                                   QStringLiteral("set/A.txt")};
     writeSet(ecsSFV, QStringLiteral("set/set.sfv"), plainOptions(), addingOrder);
     EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")).toStdString(),
-              "A.txt 00000000\r\na.txt 00000000\r\nb.txt 352441C2\r\nsub/c.txt CBF43926\r\nZ.txt 00000000\r\n");
+              "A.txt 00000000\na.txt 00000000\nb.txt 352441C2\nsub/c.txt CBF43926\nZ.txt 00000000\n");
 
     // Hash lists keep the order in which the files were added.
     writeSet(ecsMD5, QStringLiteral("set/set.md5"), plainOptions(), addingOrder);
     QStringList names;
-    for (const QString& line : crlfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.md5")))))
+    for (const QString& line : lfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.md5")))))
         names << line.sliced(line.indexOf(u'*') + 1);
     EXPECT_EQ(joined(names), "Z.txt|sub/c.txt|b.txt|a.txt|A.txt");
 }
@@ -244,7 +244,7 @@ TEST_F(WriterTest, HeaderAndCommentLinesFollowTheirFormats)
 
     EXPECT_EQ(formats.shortDateFormat(), QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(formats.longTimeFormat(), QStringLiteral("HH-mm.ss"));
-    const QStringList lines = crlfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.sfv"))));
+    const QStringList lines = lfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.sfv"))));
     ASSERT_EQ(lines.size(), 8);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^; Generated by Zandel vT on \\d{4}-\\d\\d-\\d\\d at \\d\\d-\\d\\d\\.\\d\\d$"))
                     .match(lines[0])
@@ -267,7 +267,7 @@ TEST_F(WriterTest, HeaderAndCommentLinesFollowTheirFormats)
     // header and comments.
     options.cbStripCreateToLowerCase = true;
     writeSet(ecsSHA1, QStringLiteral("set/set.sha1"), options, {QStringLiteral("set/b.txt")});
-    const QStringList hashLines = crlfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.sha1"))));
+    const QStringList hashLines = lfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.sha1"))));
     ASSERT_EQ(hashLines.size(), 4);
     EXPECT_TRUE(hashLines[0].startsWith(QStringLiteral("# generated by zandel vt on "))) << hashLines[0].toStdString();
     EXPECT_EQ(hashLines[1], QStringLiteral("#"));
@@ -283,7 +283,7 @@ TEST_F(WriterTest, HeaderAloneLeavesTheFormatsAsTheyAre)
     options.cbAddMadeBy = true;
     writeSet(ecsMD5, QStringLiteral("set/set.md5"), options);
     EXPECT_EQ(formats.shortDateFormat(), dateFormat);
-    const QStringList lines = crlfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.md5"))));
+    const QStringList lines = lfLines(QString::fromUtf8(tree.read(QStringLiteral("set/set.md5"))));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("# Generated by Zandel vT on ")));
     EXPECT_EQ(lines[1], QStringLiteral("#"));
@@ -294,7 +294,7 @@ TEST_F(WriterTest, EncodesUtf8WithoutMarkOrUtf16LEWithMark)
 {
     tree.write(QStringLiteral("set/sub/\u00e9t\u00e9 \U0001F600.txt"), "abc");
     const QStringList rels{QStringLiteral("set/b.txt"), QStringLiteral("set/sub/\u00e9t\u00e9 \U0001F600.txt")};
-    const QString text = QStringLiteral("b.txt 352441C2\r\nsub/\u00e9t\u00e9 \U0001F600.txt 352441C2\r\n");
+    const QString text = QStringLiteral("b.txt 352441C2\nsub/\u00e9t\u00e9 \U0001F600.txt 352441C2\n");
 
     writeSet(ecsSFV, QStringLiteral("set/set.sfv"), plainOptions(), rels);
     EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), text.toUtf8());
@@ -361,7 +361,7 @@ TEST_P(WriterNameTest, NamesEntriesRelativeToTheTargetFolder)
     writer.addEntry(file, QStringLiteral("352441C2"));
     const ChecksumSaveOutcome outcome = writer.save(false);
     EXPECT_EQ(outcome.pathAdjusted, row.adjusted);
-    EXPECT_EQ(tree.read(QString::fromLatin1(row.target)), QString::fromLatin1(row.entry).toUtf8() + " 352441C2\r\n");
+    EXPECT_EQ(tree.read(QString::fromLatin1(row.target)), QString::fromLatin1(row.entry).toUtf8() + " 352441C2\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, WriterNameTest, ::testing::ValuesIn(kNameCases),
@@ -439,7 +439,7 @@ TEST_F(WriterTest, RefusedFilesAreLeftOutOfTheFile)
     }
     EXPECT_EQ(writer.entryCount(), 1);
     writer.save(false);
-    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\r\n"));
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\n"));
 }
 
 // A comment line carries the name below the creation root, which may hold
@@ -486,7 +486,7 @@ TEST_F(WriterTest, ReplacesAnExistingFileKeepingItsPermissions)
     tree.write(QStringLiteral("set/set.sfv"), "old text that is longer than the new one ...............");
     ASSERT_EQ(::chmod(nativePath(tree.path(QStringLiteral("set/set.sfv"))).c_str(), 0640), 0);
     writeSet(ecsSFV, QStringLiteral("set/set.sfv"), plainOptions(), {QStringLiteral("set/b.txt")});
-    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\r\n"));
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\n"));
     struct stat st {};
     ASSERT_EQ(::stat(nativePath(tree.path(QStringLiteral("set/set.sfv"))).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -554,7 +554,7 @@ TEST_F(WriterTest, ReplacesASymbolicLinkInsteadOfWritingThroughIt)
     writeSet(ecsSFV, QStringLiteral("set/set.sfv"), plainOptions(), {QStringLiteral("set/b.txt")});
     EXPECT_EQ(tree.read(QStringLiteral("outside.sfv")), QByteArray("outside"));
     EXPECT_FALSE(QFileInfo(tree.path(QStringLiteral("set/set.sfv"))).isSymLink());
-    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\r\n"));
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\n"));
 }
 
 // UTF-8 holds every name that can be written, so a path that fails the
@@ -572,7 +572,7 @@ TEST_F(WriterTest, KeepsTheFirstPathThatFailsTheRoundTrip)
     EXPECT_TRUE(writer.NonAnsiTextFound());
     EXPECT_EQ(writer.NonAnsiText(), QStringLiteral("first"));
     writer.save(false);
-    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\r\n"));
+    EXPECT_EQ(tree.read(QStringLiteral("set/set.sfv")), QByteArray("b.txt 352441C2\n"));
 }
 
 }  // namespace

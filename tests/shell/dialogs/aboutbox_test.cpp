@@ -137,8 +137,8 @@ TEST_F(HelpFilesTest, EditorSettingsDecideEnablingAndOutcome)
     QFile::link(QStringLiteral("/etc/hostname"), docs() + QStringLiteral("/changelog.nfo"));
     EXPECT_EQ(openHelpDocument(docs() + QStringLiteral("/changelog.nfo"), editor()), HelpOpenResult::Missing);
     EXPECT_EQ(missingHelpFileMessage(QStringLiteral("readme.nfo")),
-              QStringLiteral("Could not locate the requested helpfile 'readme.nfo' in the program folder. Make sure "
-                             "you've extracted all files when using the exe bundle!"));
+              QStringLiteral("Could not locate the requested helpfile 'readme.nfo' among the program's documents. "
+                             "Make sure all files were installed into the program folder!"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "resourcestrings.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -59,6 +60,28 @@ TEST_F(StringTableTest, EnglishLanguageFileListsEveryNameWithItsText)
         EXPECT_EQ(listed.value(it.key(), QStringLiteral("<not listed>")), it.value()) << it.key().toStdString();
     for (auto it = listed.cbegin(); it != listed.cend(); ++it)
         EXPECT_TRUE(table.contains(it.key())) << "not a name of the tables: " << it.key().toStdString();
+}
+
+// English texts name what a Linux desktop has, as its users know it, and
+// the help documents do too.
+TEST_F(StringTableTest, EnglishTextsNameNoWindowsFacility)
+{
+    const QStringList foreign = {QStringLiteral("Recycle Bin"), QStringLiteral("Explorer"),
+                                 QStringLiteral("exe bundle"),  QStringLiteral("ParamStr"),
+                                 QStringLiteral("/Directory"),  QStringLiteral("Existance"),
+                                 QStringLiteral("Registry"),    QStringLiteral("App Paths")};
+    QMap<QString, QString> texts;
+    for (const QString& name : resourceStringNames())
+        texts.insert(name, defaultResourceString(name));
+    for (const QString& document : QDir(QStringLiteral(ZANDEL_TEST_SOURCE_DIR "/resources/doc")).entryList(QDir::Files)) {
+        QFile file(QStringLiteral(ZANDEL_TEST_SOURCE_DIR "/resources/doc/") + document);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        texts.insert(document, QString::fromUtf8(file.readAll()));
+    }
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        for (const QString& word : foreign)
+            EXPECT_FALSE(it.value().contains(word, Qt::CaseInsensitive)) << it.key().toStdString() << ": " << word.toStdString();
+    }
 }
 
 // Every resource name the program's code looks up is in a table, so no

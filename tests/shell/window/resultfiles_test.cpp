@@ -100,7 +100,7 @@ TEST_F(ResultFilesTest, SavedSummaryComesBackWithItsFailuresForARecheck)
     const QString list = path(QStringLiteral("saved.zdl"));
     answerNextDialog([&](QDialog* dialog) { chooseFile(dialog, list); });
     item("pumSFVSaveList")->trigger();
-    EXPECT_EQ(read(QStringLiteral("saved.zdl.recheck")), (path(QStringLiteral("rel/bad.txt")) + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(read(QStringLiteral("saved.zdl.recheck")), (path(QStringLiteral("rel/bad.txt")) + QStringLiteral("\n")).toUtf8());
 
     RunResults = tFR{};
     m_window->summaryModel().clear();
@@ -160,10 +160,10 @@ TEST_F(ResultFilesTest, ExportToFileNeverReplacesTheChecksumFile)
     item("pumExportchecksumfilescontentToFile")->trigger();
     EXPECT_EQ(proposed, path(QStringLiteral("rel/rel.export.sfv")));
     EXPECT_EQ(read(QStringLiteral("rel/rel.sfv")), QByteArray("; a comment\r\na.txt 363A3020\r\n"));
-    EXPECT_EQ(read(QStringLiteral("rel/rel.export.sfv")), QByteArray("a.txt 363A3020\r\n"));
+    EXPECT_EQ(read(QStringLiteral("rel/rel.export.sfv")), QByteArray("a.txt 363A3020\n"));
 
     item("pumExportchecksumfilescontentToClipboard")->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a.txt 363A3020\r\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a.txt 363A3020\n"));
 }
 
 TEST_F(ResultFilesTest, DoubleClickOnAStatusBarCopiesItsPanels)

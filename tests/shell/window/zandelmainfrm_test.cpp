@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -851,6 +852,58 @@ TEST_F(WindowTest, EditSelectedEntrysChecksumFileNeedsAnExecutableEditor)
     QFile arg(path(u("editor.sh.arg")));
     ASSERT_TRUE(arg.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(arg.readAll()), tree + u("/files.sfv"));
+    closeWindow();
+}
+
+// With the editor setting left at its default, a checksum file opens in
+// the desktop's application for plain text: the default for the file's own
+// type is this program, which would only check it again.
+TEST_F(WindowTest, EditWithTheDefaultEditorOpensTheDesktopsTextApplication)
+{
+    struct ScopedVariable {
+        const char* name;
+        QByteArray saved = qgetenv(name);
+        ~ScopedVariable() { qputenv(name, saved); }
+    };
+    const ScopedVariable dataDirs{"XDG_DATA_DIRS"};
+    const ScopedVariable configDirs{"XDG_CONFIG_DIRS"};
+    const ScopedVariable desktops{"XDG_CURRENT_DESKTOP"};
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(path(u("system"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path(u("xdg"))));
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    write(u("editor.sh"), "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\n");
+    QFile::setPermissions(path(u("editor.sh")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(u("system/applications/zandel.desktop"), "[Desktop Entry]\nType=Application\nName=Zandel\nExec=zandel %F\n");
+    write(u("system/applications/editor.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + QFile::encodeName(path(u("editor.sh"))) + " %f\n");
+    write(u("system/applications/mimeapps.list"), "[Default Applications]\ntext/plain=zandel.desktop;editor.desktop;\n");
+
+    const QString tree = goodTree(u("tree"));
+    write(u("config/Zandel/zandel.ini"), "[Options]\n");
+    TZandelMainFrm& window = open({tree});
+    ASSERT_TRUE(waitForTotals());
+    EXPECT_EQ(child<QLineEdit>("edEditChecksumFileApp")->text(), defaultEditChecksumFileApp());
+    selectRow("ListViewSFV", 0);
+    QAction* edit = window.findChild<QAction*>(u("pumSFVEditFile"));
+    ASSERT_NE(edit, nullptr);
+    if (!QStandardPaths::findExecutable(u("gio")).isEmpty()) {
+        edit->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(path(u("editor.sh.arg"))).size() > 0; }, 5000));
+        QFile arg(path(u("editor.sh.arg")));
+        ASSERT_TRUE(arg.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(arg.readAll()), tree + u("/files.sfv"));
+    }
+
+    // No application for plain text but this one: the message says so.
+    QFile::remove(path(u("system/applications/editor.desktop")));
+    bool asked = false;
+    answerNextDialog([&asked](QDialog* dialog) {
+        asked = true;
+        EXPECT_TRUE(messageOf(dialog).startsWith(u("No Application Opens Plain Text On This Desktop!")));
+        clickButton(dialog, u("OK"));
+    });
+    edit->trigger();
+    EXPECT_TRUE(asked);
     closeWindow();
 }
 
