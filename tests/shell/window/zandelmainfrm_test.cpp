@@ -462,7 +462,7 @@ TEST_F(WindowTest, TerminationClosesDuringARunWithoutAsking)
     window.SetRunning(true);
     QSignalSpy closed(&window, &TZandelMainFrm::closed);
     // A question would never be answered; close it and fail instead of hanging.
-    QTimer::singleShot(2000, [] {
+    QTimer::singleShot(2000, &window, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "a question was asked";
             modal->close();
@@ -508,7 +508,7 @@ TEST_F(WindowTest, ListMenuKeysComeBeforeTheMainMenusOnTheirPage)
     child<QAbstractButton>("rbCopyComplete")->setChecked(true);
     // Ctrl+Shift+C also creates a Tiger192 file from the main menu, which
     // would open a folder dialog; the list's own command wins.
-    QTimer::singleShot(2000, [] {
+    QTimer::singleShot(2000, &window, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "the main menu's command ran";
             modal->close();
