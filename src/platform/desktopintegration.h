@@ -69,6 +69,7 @@ public:
     QString nemoFile(const QString& id, const QString& actionKey) const;
     QString nautilusFolder() const;
     QString thunarActionsFile() const;
+    QString scriptFile(const ShellEntry& entry, const ShellAction& action) const;
     QString desktopEntryFile() const;
     QString mimeappsListFile() const;
 
