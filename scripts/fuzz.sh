@@ -10,7 +10,7 @@ seconds="${1:-600}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZANDEL_FUZZ=ON -DZANDEL_TESTS=OFF -DZANDEL_BENCH=OFF >/dev/null
-ninja -C build-fuzz checksumreader_fuzz languagefile_fuzz settings_fuzz
+ninja -C build-fuzz checksumreader_fuzz languagefile_fuzz settings_fuzz savedlist_fuzz
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -18,7 +18,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 # The targets run side by side, each for the whole time; their output
 # follows in turn once all have ended.
-targets="checksumreader_fuzz languagefile_fuzz settings_fuzz"
+targets="checksumreader_fuzz languagefile_fuzz settings_fuzz savedlist_fuzz"
 for target in $targets; do
     corpus="tests/fuzz/corpus/$target"
     mkdir -p "$scratch/$target"

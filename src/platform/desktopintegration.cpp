@@ -2,6 +2,7 @@
 
 #include "desktopentry.h"
 #include "platformtexts.h"
+#include "xdgfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,11 +24,6 @@ const QString kIconPath = QStringLiteral("/icons/hicolor/scalable/apps/zandel.sv
 // The files read back are the program's own, but the user may have put
 // anything under these names.
 constexpr qint64 kMaxReadBytes = 1 << 20;
-
-QString orDefault(const QByteArray& value, const QString& fallback)
-{
-    return value.isEmpty() ? fallback : QString::fromLocal8Bit(value);
-}
 
 std::optional<QByteArray> readSmallFile(const QString& path)
 {
@@ -52,32 +50,31 @@ QString writeAtomically(const QString& path, const QByteArray& content, bool exe
     return {};
 }
 
+// Whether path is a regular file of the program's own: not a link, of a
+// sane size, with the marker line (in a script after "# ", in an XML file
+// as a comment of its own).
 bool carriesMarker(const QString& path, const QByteArray& marker)
 {
-    const std::optional<QByteArray> content = readSmallFile(path);
-    if (!content)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    for (const QByteArray& line : content->split('\n')) {
+    QFile file;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxReadBytes
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    for (const QByteArray& line : file.read(kMaxReadBytes).split('\n')) {
         QByteArray t = line.trimmed();
         if (t.startsWith("# "))
             t = t.mid(2);
+        else if (t.startsWith("<!-- ") && t.endsWith(" -->"))
+            t = t.mid(5).chopped(4);
         if (t == marker)
             return true;
     }
     return false;
-}
-
-// The absolute folders of a colon-separated XDG list; a relative one is
-// passed over, as the XDG rules ask.
-QStringList absoluteFolders(const QByteArray& value, const QString& fallback)
-{
-    const QString list = orDefault(value, fallback);
-    QStringList folders;
-    for (const QString& folder : list.split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(folder))
-            folders.append(QDir::cleanPath(folder));
-    }
-    return folders;
 }
 
 // The types a desktop entry's MimeType key names.
@@ -88,6 +85,17 @@ QStringList mimeTypesOf(const QByteArray& entry)
             return QString::fromUtf8(line.mid(9).trimmed()).split(u';', Qt::SkipEmptyParts);
     }
     return {};
+}
+
+// Whether the program may write path in place of what stands there:
+// nothing at all (not even a dangling link), or a file of its own. Anything
+// else is the user's or another program's, whatever its kind.
+bool mayReplace(const QString& path, const QByteArray& marker)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return carriesMarker(path, marker);
 }
 
 QString desktopKeyValue(const QString& text)
@@ -151,10 +159,10 @@ DesktopPlaces DesktopPlaces::current()
 {
     DesktopPlaces places;
     places.home = QDir::homePath();
-    places.dataHome = orDefault(qgetenv("XDG_DATA_HOME"), places.home + QStringLiteral("/.local/share"));
-    places.configHome = orDefault(qgetenv("XDG_CONFIG_HOME"), places.home + QStringLiteral("/.config"));
-    places.dataDirs = absoluteFolders(qgetenv("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-    places.configDirs = absoluteFolders(qgetenv("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+    places.dataHome = xdgFolder(XdgFolder::DataHome);
+    places.configHome = xdgFolder(XdgFolder::ConfigHome);
+    places.dataDirs = xdgFolders(XdgFolderList::DataDirs);
+    places.configDirs = xdgFolders(XdgFolderList::ConfigDirs);
     return places;
 }
 
@@ -268,10 +276,16 @@ QString DesktopIntegration::registerFileType(const QString& mimeType, const QStr
             return e;
         return setMimeDefault(mimeType);
     }
+    const QString mimeFolder = m_places.dataHome + QStringLiteral("/mime");
+    const QString package = mimeFolder + QStringLiteral("/packages/zandel.xml");
+    const std::optional<QByteArray> present = readSmallFile(package);
+    const bool writePackage = !present || *present != mimePackage;
+    if (writePackage && !mayReplace(package, entryMarker(QStringLiteral("mime"))))
+        return platformtexts::text("sExistsAndIsNotZandelsItIsLeftAsItIs").arg(package);
     // The desktop entry is written when it is missing or the program's own;
     // one the user made under this name stays.
     const QString entryPath = desktopEntryFile();
-    if (!QFile::exists(entryPath) || carriesMarker(entryPath, entryMarker(QStringLiteral("application")))) {
+    if (mayReplace(entryPath, entryMarker(QStringLiteral("application")))) {
         QString error;
         const QString entry = perUserDesktopEntry(mimeTypes, error);
         if (!error.isEmpty())
@@ -281,10 +295,7 @@ QString DesktopIntegration::registerFileType(const QString& mimeType, const QStr
     }
     if (QString e = provideIcon(); !e.isEmpty())
         return e;
-    const QString mimeFolder = m_places.dataHome + QStringLiteral("/mime");
-    const QString package = mimeFolder + QStringLiteral("/packages/zandel.xml");
-    const std::optional<QByteArray> present = readSmallFile(package);
-    if (!present || *present != mimePackage) {
+    if (writePackage) {
         if (QString e = writeAtomically(package, mimePackage, false); !e.isEmpty())
             return e;
         // Without the tool the package waits for the next update of the
@@ -439,10 +450,28 @@ QString DesktopIntegration::presentEntryWithPrefix(const QString& prefix) const
     return {};
 }
 
+QString DesktopIntegration::scriptFile(const ShellEntry& entry, const ShellAction& action) const
+{
+    // That file manager cannot offer a script for folders alone: folder
+    // entries get a submenu of their own, apart from those for any
+    // selection.
+    return nautilusFolder() + (entry.foldersOnly ? QStringLiteral("/Folder/") : QStringLiteral("/"))
+           + fileNameOf(action.caption);
+}
+
 QString DesktopIntegration::addEntry(const ShellEntry& entry)
 {
     if (QString r = refusal(); !r.isEmpty())
         return r;
+    // A file of the same name that is not the program's own stays, whatever
+    // it is; then nothing of the entry is written.
+    QStringList targets{dolphinFile(entry.id)};
+    for (const ShellAction& action : entry.actions)
+        targets << nemoFile(entry.id, action.key) << scriptFile(entry, action);
+    for (const QString& target : std::as_const(targets)) {
+        if (!mayReplace(target, entryMarker(entry.id)))
+            return platformtexts::text("sExistsAndIsNotZandelsItIsLeftAsItIs").arg(target);
+    }
     const QString marker = QString::fromUtf8(entryMarker(entry.id));
     const QString mime = entry.foldersOnly ? QStringLiteral("inode/directory;") : QStringLiteral("all/all;");
 
@@ -490,14 +519,7 @@ QString DesktopIntegration::addEntry(const ShellEntry& entry)
         for (const QString& s : action.switches)
             script += u' ' + shellSingleQuoted(s);
         script += QStringLiteral(" \"$@\"\n");
-        // That file manager cannot offer a script for folders alone: folder
-        // entries get a submenu of their own, apart from those for any
-        // selection.
-        const QString scriptPath = nautilusFolder() + (entry.foldersOnly ? QStringLiteral("/Folder/") : QStringLiteral("/"))
-                                   + fileNameOf(action.caption);
-        if (QFile::exists(scriptPath) && !carriesMarker(scriptPath, entryMarker(entry.id)))
-            return platformtexts::text("sExistsAndIsNotZandelsItIsLeftAsItIs").arg(scriptPath);
-        if (QString e = writeAtomically(scriptPath, script.toUtf8(), true); !e.isEmpty())
+        if (QString e = writeAtomically(scriptFile(entry, action), script.toUtf8(), true); !e.isEmpty())
             return e;
     }
     if (QString e = updateThunarActions(entry.id, &entry); !e.isEmpty())

@@ -82,6 +82,7 @@ public:
     QString nemoFile(const QString& id, const QString& actionKey) const;
     QString nautilusFolder() const;
     QString thunarActionsFile() const;
+    QString scriptFile(const ShellEntry& entry, const ShellAction& action) const;
     QString desktopEntryFile() const;
     QString mimeappsListFile() const;
     QString iconFile() const;

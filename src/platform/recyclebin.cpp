@@ -1,5 +1,7 @@
 #include "recyclebin.h"
 
+#include "xdgfolders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,11 @@ namespace {
 // may not have it yet, and it holds deleted files, so only the user may read it.
 bool ensureHomeTrashExists()
 {
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+    // Qt takes a relative $XDG_DATA_HOME as it stands, which would put the
+    // trash under the current folder: then nothing is trashed.
+    const QString dataHome = xdgFolder(XdgFolder::DataHome);
+    if (dataHome.isEmpty() || QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) != dataHome
+        || !QDir().mkpath(dataHome))
         return false;
     const QString trash = dataHome + QStringLiteral("/Trash");
     QDir dir(dataHome);

@@ -1,5 +1,7 @@
 #include "singleinstance.h"
 
+#include "xdgfolders.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
@@ -140,7 +142,7 @@ QString SingleInstance::socketPathFor(const QString& runtimeDir, const QString& 
 
 QString SingleInstance::defaultSocketPath()
 {
-    return socketPathFor(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), QStringLiteral("/tmp"));
+    return socketPathFor(xdgFolder(XdgFolder::RuntimeDir), QStringLiteral("/tmp"));
 }
 
 bool SingleInstance::isListening() const

@@ -24,21 +24,52 @@ int columnNumber(const SummaryModel& summary, int row, int id)
     return ok ? value : 0;
 }
 
+// An entry that a check since the program started wrote: one rebuilt from
+// a saved list parsed no line of its checksum file.
+bool checkedHere(const tFREntry& entry)
+{
+    return entry.iGesamt > 0;
+}
+
+// The folder of the checksum file a summary row stands for, when a check
+// since the program started wrote the row's entry; empty otherwise.
+QString checkedFolderOf(const SummaryModel& summary, int row, const tFR& results)
+{
+    const int index = summary.resultEntryIndex(row, results);
+    if (index < 0)
+        return QString();
+    const tFREntry& entry = results.Content[static_cast<std::size_t>(index)];
+    return checkedHere(entry) ? folderOfPath(entry.sSFVFilename) : QString();
+}
+
 }  // namespace
 
 QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& summary, const QList<int>& selectedRows,
-                               const tFR& results, int rgMoveBadFolders)
+                               const tFR& results, int rgMoveBadFolders, int* leftOut)
 {
     QStringList folders;
+    int refused = 0;
+    const auto take = [&](int row) {
+        const QString folder = checkedFolderOf(summary, row, results);
+        if (folder.isEmpty())
+            ++refused;
+        else
+            folders.append(folder);
+    };
+    const auto done = [&]() {
+        if (leftOut)
+            *leftOut = refused;
+        return folders;
+    };
     const bool byBad = rgMoveBadFolders == 0 || rgMoveBadFolders == 2;
     const bool byMissing = rgMoveBadFolders == 1 || rgMoveBadFolders == 2;
     if (iType == 1) {
         if (bMoveAll) {
             for (const int row : selectedRows) {
                 if (row >= 0 && row < summary.rowCount())
-                    folders.append(summary.row(row).Caption);
+                    take(row);
             }
-            return folders;
+            return done();
         }
         for (const auto& [wanted, column] : {std::pair{byBad, int(SummaryModel::colBad)},
                                              std::pair{byMissing, int(SummaryModel::colMissing)}}) {
@@ -46,18 +77,22 @@ QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& sum
                 continue;
             for (int row = 0; row < summary.rowCount(); ++row) {
                 if (columnNumber(summary, row, column) > 0)
-                    folders.append(summary.row(row).Caption);
+                    take(row);
             }
         }
-        return folders;
+        return done();
     }
     if (iType != 2)
-        return folders;
+        return done();
     const std::size_t used =
         std::min(static_cast<std::size_t>(std::max(results.iaFileLen, 0)), results.Content.size());
     const auto collect = [&](bool bad) {
         for (std::size_t i = 0; i < used; ++i) {
             const tFREntry& entry = results.Content[i];
+            if (!checkedHere(entry)) {
+                refused += static_cast<int>((bad ? entry.sBadFilenames : entry.sMissingFilenames).size());
+                continue;
+            }
             const QString root = canonicalFolder(folderOfPath(entry.sSFVFilename));
             for (const QString& path : bad ? entry.sBadFilenames : entry.sMissingFilenames) {
                 const QString folder = folderOfPath(path);
@@ -75,20 +110,22 @@ QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& sum
         collect(true);
     if (byMissing)
         collect(false);
-    return folders;
+    return done();
 }
 
-QString moveDirsQuestion(bool selectedRows, bool bCopyMode, const QStringList& folders)
+QString moveDirsQuestion(bool selectedRows, bool bCopyMode, const QStringList& folders, int leftOut)
 {
     QString text = selectedRows ? (bCopyMode ? enginetexts::text("sThisWillCopyAllSelectedFolders")
                                              : enginetexts::text("sThisWillMoveAllSelectedFolders"))
                                 : enginetexts::text("sThisWillMoveAllFoldersContainingBadMissing");
     text += u' ' + enginetexts::text("sContinueQuestion");
-    if (folders.size() < 20) {
-        text += QStringLiteral("\r\n");
-        for (const QString& folder : folders)
-            text += QStringLiteral("\r\n") + ownName(folder);
-    }
+    if (leftOut > 0)
+        text += QStringLiteral("\r\n\r\n") + enginetexts::text("sRowsLeftOutNoCheckEstablishedThem").arg(leftOut);
+    // Every folder by its full path: its own name alone may stand for any
+    // folder of that name.
+    text += QStringLiteral("\r\n");
+    for (const QString& folder : folders)
+        text += QStringLiteral("\r\n") + folder;
     return text;
 }
 

@@ -19,11 +19,16 @@ class SummaryModel;
 // "Bad" or "Missing" column is above 0. iType 2: the folders that hold bad
 // or missing files of the run results, each once, and only inside the
 // folder tree of their checksum file.
+// Only what a check since the program started established counts: a row
+// is taken as the folder of the checksum file its entry was written for,
+// and only when a check wrote that entry; rows and entries loaded from a
+// saved list are left out, counted in leftOut.
 QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& summary, const QList<int>& selectedRows,
-                               const tFR& results, int rgMoveBadFolders);
+                               const tFR& results, int rgMoveBadFolders, int* leftOut = nullptr);
 
-// The question before a copy or move; below 20 folders it names each.
-QString moveDirsQuestion(bool selectedRows, bool bCopyMode, const QStringList& folders);
+// The question before a copy or move: it names every folder by its full
+// path, and says how many rows or files were left out.
+QString moveDirsQuestion(bool selectedRows, bool bCopyMode, const QStringList& folders, int leftOut = 0);
 
 // A folder that holds one disc of a set ("cd1".."cd8", "disc_1".."disc_6",
 // any letter case), which is never moved on its own.

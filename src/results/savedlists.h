@@ -41,12 +41,20 @@ std::optional<eChecksumType> GetChecksumType(const QString& s);
 // The side file of a list file.
 QString recheckFileOf(const QString& Filename);
 
+// What a save of a summary list to Filename would replace or remove: the
+// list file and its side file, those that exist. The question before the
+// save names them all.
+QStringList filesReplacedBySave(const QString& Filename);
+
 // Writes the summary list and its side file: for each row the bad and then
 // the missing paths of the result entry paired with it. Both files are
 // written whole or not at all; without side lines an older side file is
-// removed. False, with errorText, when anything failed.
+// removed. Either file is replaced or removed only when agreedToReplace
+// names it (what filesReplacedBySave gave for the question); anything else
+// standing there fails the save before a byte is written. False, with
+// errorText, when anything failed.
 bool SaveListviewItems(const QString& Filename, const SummaryModel& list, const tFR& results,
-                       QString* errorText = nullptr);
+                       QString* errorText = nullptr, const QStringList& agreedToReplace = {});
 bool SaveListviewItems(const QString& Filename, const BadMissingModel& list, QString* errorText = nullptr);
 
 // A list file read back.
@@ -56,15 +64,22 @@ struct LoadedList {
     QString errorText;
     QList<Row> rows;
     tFR results;  // summary lists: the entries the side file gives back
+    // Summary rows whose caption is not the folder of their checksum file:
+    // kept with the warning marker and paired with no result entry.
+    int refusedRows = 0;
 };
 
-// Reads a summary list with its side file. A side path comes back, as a
-// missing file of the row's entry, only when it lies inside the row's
-// folder tree and its checksum file lists exactly that path.
+// Reads a summary list with its side file. A line or side line holding
+// U+0000 rejects the file. A side path comes back, as a missing file of
+// the entry of the first row naming its checksum file, only when it lies
+// inside the row's folder tree and the checksum file lists exactly that
+// path; each checksum file is read at most once.
 LoadedList<SummaryRow> readSummaryList(const QString& Filename);
 LoadedList<BadMissingRow> readBadMissingList(const QString& Filename);
 
 // Replaces the list's rows and the run results with the file's; a rejected
 // file leaves both empty. Returns the number of rows now in the list.
-int LoadListviewItems(const QString& Filename, SummaryModel& list, tFR& results, QString* errorText);
+// refusedRows receives LoadedList::refusedRows.
+int LoadListviewItems(const QString& Filename, SummaryModel& list, tFR& results, QString* errorText,
+                      int* refusedRows = nullptr);
 int LoadListviewItems(const QString& Filename, BadMissingModel& list, tFR& results, QString* errorText);

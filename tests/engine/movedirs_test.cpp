@@ -2,6 +2,7 @@
 // the question, the multi-disc rule and ESC between folders.
 #include "engineharness.h"
 #include "movedirs.h"
+#include "savedlists.h"
 #include "testtree.h"
 
 #include <gtest/gtest.h>
@@ -66,17 +67,94 @@ TEST(MoveDirsTest, MultiDiscFoldersAreSkipped)
         EXPECT_FALSE(isMultiDiscFolder(QString::fromLatin1(name))) << name;
 }
 
-TEST(MoveDirsTest, QuestionNamesFoldersBelowTwenty)
+struct QuestionCase {
+    const char* name;
+    int folders;
+    int leftOut;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os)
 {
-    QStringList folders;
-    for (int k = 0; k < 19; ++k)
-        folders.append(QStringLiteral("/d/f%1/").arg(k));
-    const QString nineteen = moveDirsQuestion(false, false, folders);
-    EXPECT_TRUE(nineteen.startsWith(QStringLiteral("This Will Move All Folders Containing Bad/Missing Files. Continue?\r\n")));
-    EXPECT_TRUE(nineteen.contains(QStringLiteral("\r\nf18")));
-    folders.append(QStringLiteral("/d/f19/"));
-    EXPECT_EQ(moveDirsQuestion(true, true, folders), QStringLiteral("This Will Copy All Selected Folders. Continue?"));
+    *os << c.name;
 }
+
+// The question names every folder by its full path, however many there
+// are (the dialog scrolls), and says how many rows were left out.
+const QuestionCase kQuestions[] = {
+    {"One", 1, 0},
+    {"Nineteen", 19, 0},
+    {"Twenty", 20, 0},
+    {"Hundreds", 300, 0},
+    {"SomeLeftOut", 2, 3},
+    {"AllLeftOut", 0, 4},
+};
+
+class MoveDirsQuestionTest : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(MoveDirsQuestionTest, NamesEveryFolderByItsFullPath)
+{
+    const QuestionCase& c = GetParam();
+    QStringList folders;
+    for (int k = 0; k < c.folders; ++k)
+        folders.append(QStringLiteral("/d/victim%1/same/").arg(k));
+    const QString question = moveDirsQuestion(true, false, folders, c.leftOut);
+    EXPECT_TRUE(question.startsWith(QStringLiteral("This Will Move All Selected Folders. Continue?")));
+    for (const QString& folder : std::as_const(folders))
+        EXPECT_TRUE(question.contains(QStringLiteral("\r\n") + folder + (folder == folders.last() ? QString() : QStringLiteral("\r\n"))))
+            << folder.toStdString();
+    EXPECT_EQ(question.contains(QStringLiteral("%1 Row(s) Or File(s) Left Out").arg(c.leftOut)), c.leftOut > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoveDirsQuestionTest, ::testing::ValuesIn(kQuestions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LoadedRowsCase {
+    const char* name;
+    int iType;
+    bool bMoveAll;
+    int rgMoveBadFolders;
+};
+
+void PrintTo(const LoadedRowsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LoadedRowsCase kLoadedRows[] = {
+    {"SummaryBad", 1, false, 0},         {"SummaryMissing", 1, false, 1}, {"SummaryBoth", 1, false, 2},
+    {"SelectedMoveOrCopy", 1, true, 2}, {"ResultsMissing", 2, false, 1}, {"ResultsBoth", 2, false, 2},
+};
+
+class LoadedRowsTest : public ::testing::TestWithParam<LoadedRowsCase> {};
+
+// Rows and entries loaded from a saved list name folders no check of this
+// session established: no folder command takes them, whatever they say;
+// rows a check wrote after them still count.
+TEST_P(LoadedRowsTest, RowsFromASavedListAreNeverTaken)
+{
+    const LoadedRowsCase& c = GetParam();
+    TestTree tree;
+    tree.write(QStringLiteral("victim/secret"), "keep");
+    tree.write(QStringLiteral("victim/x.sfv"), wrongLine(ecsSFV, QStringLiteral("secret")));
+    tree.write(QStringLiteral("victim/sub/y.sfv"), wrongLine(ecsSFV, QStringLiteral("gone")));
+    const QString victim = tree.path(QStringLiteral("victim/"));
+    tree.write(QStringLiteral("l.zdl"), (victim + QStringLiteral("|4|x.sfv|1|1|0|1|1\r\n") + victim
+                                         + QStringLiteral("|4|sub/y.sfv|1|1|0|1|1\r\n"))
+                                            .toUtf8());
+    tree.write(QStringLiteral("l.zdl.recheck"), (victim + QStringLiteral("secret\r\n")).toUtf8());
+    EngineHarness h;
+    QString error;
+    ASSERT_EQ(LoadListviewItems(tree.path(QStringLiteral("l.zdl")), h.summary, RunResults, &error), 2)
+        << error.toStdString();
+    ASSERT_EQ(RunResults.iaFileLen, 1);
+    int leftOut = 0;
+    EXPECT_EQ(collectMoveFolders(c.iType, c.bMoveAll, h.summary, {0, 1}, RunResults, c.rgMoveBadFolders, &leftOut),
+              QStringList());
+    EXPECT_GT(leftOut, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadedRowsTest, ::testing::ValuesIn(kLoadedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MoveDirsTest, EscBetweenFoldersCancelsAndKeepsTheRest)
 {

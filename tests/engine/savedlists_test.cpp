@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -69,7 +70,9 @@ TEST_P(ListRoundTripTest, SummaryAndBadMissingRowsComeBackAsSaved)
     EXPECT_EQ(loaded.row(0).Caption, row.Caption);
     EXPECT_EQ(loaded.row(0).StateIndex, row.StateIndex);
     EXPECT_EQ(loaded.row(0).SubItems, row.SubItems);
-    EXPECT_EQ(loaded.row(0).ResultKey, c.subItem.isEmpty() ? QString() : c.caption + c.subItem);
+    // Only an absolute caption is the folder of a checksum file of this platform.
+    const bool paired = !c.subItem.isEmpty() && c.caption.startsWith(u'/');
+    EXPECT_EQ(loaded.row(0).ResultKey, paired ? c.caption + c.subItem : QString());
     EXPECT_EQ(loaded.row(1).StateIndex, -1);
     EXPECT_EQ(results.iaFileLen, 0);
 
@@ -117,6 +120,13 @@ void PrintTo(const RejectCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The bytes of a literal, NUL characters included.
+template <std::size_t N>
+QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, static_cast<qsizetype>(N - 1));
+}
+
 QByteArray manyFields()
 {
     QByteArray line("/r/|5|r.sfv");
@@ -135,6 +145,15 @@ const RejectCase kRejects[] = {
     {"TwoHundredFields", manyFields(), true, 1},
     {"Empty", "", true, 0},
     {"LineTooLong", "/r/|5|" + QByteArray(70000, 'x') + "\r\n", false, 0},
+    // A NUL would end the path at every POSIX call: "/victim" would stand
+    // for the folder the line names below it.
+    {"NulInCaption", raw("/victim\0/harmless_sub/|4|x.sfv|1|1|0|1\r\n"), false, 0},
+    {"NulInQuotedCaption", raw("\"/victim\0/har mless/\"|4|x.sfv\r\n"), false, 0},
+    {"NulInSubItem", raw("/r/|5|r.sfv\0x\r\n"), false, 0},
+    {"NulAfterGoodLine", raw("/r/|5|r.sfv\r\n\0\r\n"), false, 0},
+    {"NulInUtf8MarkedList", raw("\xEF\xBB\xBF/v\0/s/|4|x.sfv\r\n"), false, 0},
+    {"NulInUtf16List", raw("\xFF\xFE/\0v\0\0\0/\0|\0\x34\0|\0x\0"), false, 0},
+    {"Utf16ListWithoutNul", raw("\xFF\xFE/\0v\0/\0|\0\x34\0|\0x\0"), true, 1},
 };
 
 class ListRejectTest : public ::testing::TestWithParam<RejectCase> {};
@@ -158,7 +177,7 @@ TEST_P(ListRejectTest, RejectedFileLeavesListAndResultsEmpty)
     EXPECT_EQ(error.isEmpty(), c.accepted) << error.toStdString();
     EXPECT_EQ(results.iaFileLen, 0);
     EXPECT_TRUE(results.Content.empty());
-    if (c.rows == 1) {
+    if (std::string(c.name) == "TwoHundredFields") {
         EXPECT_EQ(summary.row(0).SubItems[14], QStringLiteral("f13"));
     }
 }
@@ -252,12 +271,220 @@ TEST(RecheckSideFileTest, SavePairsByChecksumFileAndRemovesAStaleSideFile)
 
     // No failures now: the old side file must not come back with the next load.
     tFR none;
-    ASSERT_TRUE(SaveListviewItems(zdl, h.summary, none, &error));
+    ASSERT_TRUE(SaveListviewItems(zdl, h.summary, none, &error, filesReplacedBySave(zdl)));
     EXPECT_FALSE(tree.exists(QStringLiteral("s.zdl.recheck")));
     tFR loaded;
     EXPECT_EQ(LoadListviewItems(zdl, h.summary, loaded, &error), 2);
     EXPECT_EQ(loaded.iaFileLen, 0);
 }
+
+TEST(RecheckSideFileTest, ASideLineWithNulRejectsTheLoad)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("r/r.sfv"), wrongLine(ecsSFV, QStringLiteral("a.bin")));
+    tree.write(QStringLiteral("l.zdl"), (tree.path(QStringLiteral("r/")) + QStringLiteral("|13|r.sfv|1|1|0|1\r\n")).toUtf8());
+    tree.write(QStringLiteral("l.zdl.recheck"), tree.path(QStringLiteral("r/a.bin")).toUtf8() + raw("\0/x\r\n"));
+    FormatSettings formats(QLocale::c());
+    SummaryModel summary(formats);
+    tFR results;
+    QString error;
+    EXPECT_EQ(LoadListviewItems(tree.path(QStringLiteral("l.zdl")), summary, results, &error), 0);
+    EXPECT_TRUE(error.contains(QStringLiteral("NUL"))) << error.toStdString();
+    EXPECT_EQ(results.iaFileLen, 0);
+}
+
+struct PairingCase {
+    const char* name;
+    QString caption;  // relative to the tree unless it is absolute
+    QString checksumFile;
+    bool paired;
+};
+
+void PrintTo(const PairingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A row names its folder and its checksum file apart: only when the
+// checksum file lies directly in the folder does the row stand for it.
+// Otherwise the row is kept, marked, and paired with no result entry, so
+// that neither a recheck nor a folder command ever takes its folder.
+const PairingCase kPairings[] = {
+    {"PlainName", QStringLiteral("r/"), QStringLiteral("r.sfv"), true},
+    {"NameClimbsOut", QStringLiteral("r/"), QStringLiteral("../up.sfv"), false},
+    {"NameInASubfolder", QStringLiteral("r/"), QStringLiteral("sub/r.sfv"), false},
+    {"NameIsDotDot", QStringLiteral("r/"), QStringLiteral(".."), false},
+    {"CaptionClimbs", QStringLiteral("r/sub/../"), QStringLiteral("r.sfv"), false},
+    {"CaptionWithDot", QStringLiteral("r/./"), QStringLiteral("r.sfv"), false},
+    {"RelativeCaption", QStringLiteral("@relative/r/"), QStringLiteral("r.sfv"), false},
+};
+
+class RowPairingTest : public ::testing::TestWithParam<PairingCase> {};
+
+TEST_P(RowPairingTest, OnlyARowInTheFolderOfItsChecksumFileIsPaired)
+{
+    const PairingCase& c = GetParam();
+    TestTree tree;
+    tree.write(QStringLiteral("r/r.sfv"), wrongLine(ecsSFV, QStringLiteral("a.bin")));
+    tree.write(QStringLiteral("up.sfv"), wrongLine(ecsSFV, QStringLiteral("r/a.bin")));
+    tree.write(QStringLiteral("r/sub/r.sfv"), wrongLine(ecsSFV, QStringLiteral("a.bin")));
+    const QString caption = c.caption.startsWith(u'@') ? c.caption.mid(1) : tree.path(c.caption);
+    tree.write(QStringLiteral("l.zdl"), (caption + u'|' + QString::number(eliFolderBad) + u'|' + c.checksumFile
+                                         + QStringLiteral("|1|1|0|1|1\r\n"))
+                                            .toUtf8());
+    tree.write(QStringLiteral("l.zdl.recheck"), (tree.path(QStringLiteral("r/a.bin")) + QStringLiteral("\r\n")
+                                                 + tree.path(QStringLiteral("r/sub/a.bin")) + QStringLiteral("\r\n"))
+                                                    .toUtf8());
+    FormatSettings formats(QLocale::c());
+    SummaryModel summary(formats);
+    tFR results;
+    QString error;
+    int refused = -1;
+    ASSERT_EQ(LoadListviewItems(tree.path(QStringLiteral("l.zdl")), summary, results, &error, &refused), 1)
+        << error.toStdString();
+    EXPECT_EQ(summary.row(0).ResultKey.isEmpty(), !c.paired);
+    EXPECT_EQ(summary.row(0).ImageIndex, c.paired ? -1 : 1);
+    EXPECT_EQ(refused, c.paired ? 0 : 1);
+    EXPECT_EQ(results.iaFileLen, c.paired ? 1 : 0);
+    EXPECT_EQ(summary.resultEntryIndex(0, results), c.paired ? 0 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowPairingTest, ::testing::ValuesIn(kPairings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The number of times the file at path is opened while act runs.
+template <class Act>
+int opensDuring(const QString& path, Act act)
+{
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int watch = ::inotify_add_watch(fd, nativePath(path).c_str(), IN_OPEN);
+    act();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN)
+                ++opens;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::inotify_rm_watch(fd, watch);
+    ::close(fd);
+    return opens;
+}
+
+// Each checksum file is read at most once per load, for the first row that
+// names it, and only when a side path lies in the row's folder; a list of
+// many rows naming one large checksum file loads as fast as one row.
+TEST(RecheckSideFileTest, EachChecksumFileIsReadOnceAndOnlyWhenASidePathNeedsIt)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("r/r.sfv"), wrongLine(ecsSFV, QStringLiteral("a.bin")) + wrongLine(ecsSFV, QStringLiteral("b.bin")));
+    tree.write(QStringLiteral("q/q.sfv"), wrongLine(ecsSFV, QStringLiteral("a.bin")));
+    QByteArray list;
+    for (int k = 0; k < 10; ++k) {
+        list += (tree.path(QStringLiteral("r/")) + QStringLiteral("|13|r.sfv|2|2|0|2\r\n")).toUtf8();
+        list += (tree.path(QStringLiteral("q/")) + QStringLiteral("|13|q.sfv|1|1|0|1\r\n")).toUtf8();
+    }
+    tree.write(QStringLiteral("l.zdl"), list);
+    tree.write(QStringLiteral("l.zdl.recheck"), (tree.path(QStringLiteral("r/b.bin")) + QStringLiteral("\r\n")
+                                                 + tree.path(QStringLiteral("r/a.bin")) + QStringLiteral("\r\n"))
+                                                    .toUtf8());
+    FormatSettings formats(QLocale::c());
+    SummaryModel summary(formats);
+    tFR results;
+    QString error;
+    int qOpens = -1;
+    const int rOpens = opensDuring(tree.path(QStringLiteral("r/r.sfv")), [&] {
+        qOpens = opensDuring(tree.path(QStringLiteral("q/q.sfv")), [&] {
+            EXPECT_EQ(LoadListviewItems(tree.path(QStringLiteral("l.zdl")), summary, results, &error), 20);
+        });
+    });
+    EXPECT_EQ(rOpens, 1);
+    EXPECT_EQ(qOpens, 0);
+    // One entry for the checksum file, its paths in side-file order.
+    ASSERT_EQ(results.iaFileLen, 1);
+    EXPECT_EQ(results.Content[0].sMissingFilenames,
+              (QStringList{tree.path(QStringLiteral("r/b.bin")), tree.path(QStringLiteral("r/a.bin"))}));
+    EXPECT_EQ(summary.resultEntryIndex(0, results), 0);
+    EXPECT_EQ(summary.resultEntryIndex(2, results), 0);
+}
+
+struct SaveConsentCase {
+    const char* name;
+    bool listThere;
+    bool sideThere;
+    bool newSideLines;
+    bool agreeList;
+    bool agreeSide;
+    bool saved;
+};
+
+void PrintTo(const SaveConsentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A save replaces or removes the list and its side file only when the user
+// agreed to replace each of them; otherwise nothing is written at all.
+const SaveConsentCase kSaveConsents[] = {
+    {"NothingThere", false, false, true, false, false, true},
+    {"ListReplacedSideRemoved", true, true, false, true, true, true},
+    {"ListAndSideReplaced", true, true, true, true, true, true},
+    {"SideNotAgreedStays", true, true, false, true, false, false},
+    {"LoneSideNotAgreedStays", false, true, false, false, false, false},
+    {"LoneSideAgreedIsRemoved", false, true, false, false, true, true},
+    {"ListNotAgreedStays", true, false, true, false, false, false},
+};
+
+class SaveConsentTest : public ::testing::TestWithParam<SaveConsentCase> {};
+
+TEST_P(SaveConsentTest, OnlyFilesTheUserAgreedToReplaceAreReplaced)
+{
+    const SaveConsentCase& c = GetParam();
+    TestTree tree;
+    tree.write(QStringLiteral("bad/a.bin"), "bad");
+    tree.write(QStringLiteral("bad/bad.sfv"), wrongLine(ecsSFV, QStringLiteral("a.bin")));
+    EngineHarness h;
+    h.check({tree.path(QStringLiteral("bad"))});
+    const QString zdl = tree.path(QStringLiteral("s.zdl"));
+    const QString side = recheckFileOf(zdl);
+    if (c.listThere)
+        tree.write(QStringLiteral("s.zdl"), "old list");
+    if (c.sideThere)
+        tree.write(QStringLiteral("s.zdl.recheck"), "old side");
+    QStringList expectedNamed;
+    if (c.listThere)
+        expectedNamed << zdl;
+    if (c.sideThere)
+        expectedNamed << side;
+    EXPECT_EQ(filesReplacedBySave(zdl), expectedNamed);
+    QStringList agreed;
+    if (c.agreeList)
+        agreed << zdl;
+    if (c.agreeSide)
+        agreed << side;
+    QString error;
+    EXPECT_EQ(SaveListviewItems(zdl, h.summary, c.newSideLines ? RunResults : tFR{}, &error, agreed), c.saved)
+        << error.toStdString();
+    if (!c.saved) {
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(tree.read(QStringLiteral("s.zdl")), c.listThere ? QByteArray("old list") : QByteArray());
+        EXPECT_EQ(tree.read(QStringLiteral("s.zdl.recheck")), c.sideThere ? QByteArray("old side") : QByteArray());
+        return;
+    }
+    EXPECT_TRUE(tree.read(QStringLiteral("s.zdl")).startsWith(tree.path(QStringLiteral("bad/")).toUtf8()));
+    EXPECT_EQ(tree.exists(QStringLiteral("s.zdl.recheck")), c.newSideLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveConsentTest, ::testing::ValuesIn(kSaveConsents),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A save that fails leaves the earlier list as it was, and says why.
 TEST(FailedSaveTest, ListNamedByAFolderFails)
@@ -270,7 +497,8 @@ TEST(FailedSaveTest, ListNamedByAFolderFails)
     row.Caption = QStringLiteral("/r/");
     summary.appendRow(row);
     QString error;
-    EXPECT_FALSE(SaveListviewItems(tree.path(QStringLiteral("taken.zdl")), summary, tFR{}, &error));
+    EXPECT_FALSE(SaveListviewItems(tree.path(QStringLiteral("taken.zdl")), summary, tFR{}, &error,
+                                   {tree.path(QStringLiteral("taken.zdl"))}));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(tree.isDir(QStringLiteral("taken.zdl")));
 }
@@ -287,7 +515,8 @@ TEST(FailedSaveTest, ReadOnlyFolderKeepsTheOldList)
     row.Caption = QStringLiteral("/new/");
     summary.appendRow(row);
     QString error;
-    EXPECT_FALSE(SaveListviewItems(tree.path(QStringLiteral("ro/old.zdl")), summary, tFR{}, &error));
+    EXPECT_FALSE(SaveListviewItems(tree.path(QStringLiteral("ro/old.zdl")), summary, tFR{}, &error,
+                                   {tree.path(QStringLiteral("ro/old.zdl"))}));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(tree.read(QStringLiteral("ro/old.zdl")), QByteArray("/old/|5|old.sfv\r\n"));
     ::chmod(nativePath(tree.path(QStringLiteral("ro"))).c_str(), 0755);
@@ -308,7 +537,8 @@ TEST(FailedSaveTest, FullFileSystemKeepsTheOldList)
     for (int k = 0; k < 100; ++k)
         summary.appendRow(row);
     QString error;
-    EXPECT_FALSE(SaveListviewItems(tree.path(QStringLiteral("small/old.zdl")), summary, tFR{}, &error));
+    EXPECT_FALSE(SaveListviewItems(tree.path(QStringLiteral("small/old.zdl")), summary, tFR{}, &error,
+                                   {tree.path(QStringLiteral("small/old.zdl"))}));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(tree.read(QStringLiteral("small/old.zdl")), QByteArray("/old/|5|old.sfv\r\n"));
     ::umount(mountPoint.c_str());

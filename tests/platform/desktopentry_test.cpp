@@ -395,6 +395,86 @@ TEST(DesktopIntegrationTest, TheCommandLinkIsMadeOnlyWhereNothingStandsAndRemove
     EXPECT_EQ(readFile(integration.commandLinkPath()), QByteArray("#!/bin/sh\n# the user's own\n"));
 }
 
+enum class Occupant { UsersFile, LinkToOwnFile, DanglingLink, Folder };
+
+struct OccupiedCase {
+    const char* name;
+    const char* file;  // "dolphin", "nemo", "script", "application" or "mime"
+    Occupant occupant;
+};
+
+void PrintTo(const OccupiedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const OccupiedCase kOccupied[] = {
+    {"ServiceMenuOfTheUser", "dolphin", Occupant::UsersFile},
+    {"ServiceMenuLinkToOurOwn", "dolphin", Occupant::LinkToOwnFile},
+    {"ServiceMenuDanglingLink", "dolphin", Occupant::DanglingLink},
+    {"ServiceMenuFolder", "dolphin", Occupant::Folder},
+    {"NemoActionOfTheUser", "nemo", Occupant::UsersFile},
+    {"NemoActionLinkToOurOwn", "nemo", Occupant::LinkToOwnFile},
+    {"ScriptOfTheUser", "script", Occupant::UsersFile},
+    {"ScriptDanglingLink", "script", Occupant::DanglingLink},
+    {"DesktopEntryLinkToOurOwn", "application", Occupant::LinkToOwnFile},
+    {"MimePackageOfTheUser", "mime", Occupant::UsersFile},
+};
+
+class OccupiedNameTest : public ::testing::TestWithParam<OccupiedCase> {};
+
+// Whatever stands under one of the program's file names without its
+// marker (the user's own file, a link, a folder) is never replaced or
+// removed: adding reports it and writes nothing of the entry, removing
+// leaves it.
+TEST_P(OccupiedNameTest, WhatIsNotTheProgramsOwnStaysAndIsReported)
+{
+    const OccupiedCase& c = GetParam();
+    DesktopHome home(u("bin"));
+    DesktopIntegration integration(home.places(), home.program());
+    const ShellEntry entry{u("check-folder"), true, QString(), {{u("check"), u("Check Folder with Zandel ..."), {}}}};
+    const QString file = c.file == std::string("dolphin")       ? integration.dolphinFile(entry.id)
+                         : c.file == std::string("nemo")        ? integration.nemoFile(entry.id, u("check"))
+                         : c.file == std::string("script")      ? integration.scriptFile(entry, entry.actions.first())
+                         : c.file == std::string("application") ? integration.desktopEntryFile()
+                                                                : home.places().dataHome + u("/mime/packages/zandel.xml");
+    const QByteArray own = "# the user's own\n" + entryMarker(u("other")) + "\n";
+    const QString ownCopy = home.path(u("elsewhere/copy"));
+    // A link to a file that carries the program's marker is still no file of its own.
+    ASSERT_TRUE(writeFile(ownCopy, "[Desktop Entry]\n" + entryMarker(entry.id) + "\n"
+                                       + entryMarker(u("application")) + "\n<!-- " + entryMarker(u("mime")) + " -->\n"));
+    QDir().mkpath(QFileInfo(file).path());
+    switch (c.occupant) {
+    case Occupant::UsersFile: ASSERT_TRUE(writeFile(file, own)); break;
+    case Occupant::LinkToOwnFile: ASSERT_TRUE(QFile::link(ownCopy, file)); break;
+    case Occupant::DanglingLink: ASSERT_TRUE(QFile::link(home.path(u("nowhere")), file)); break;
+    case Occupant::Folder: ASSERT_TRUE(QDir().mkpath(file)); break;
+    }
+    const QStringList before = treeOf(home.path(QString()));
+    const QByteArray ownBefore = readFile(ownCopy);
+
+    const QString error = c.file == std::string("application") || c.file == std::string("mime")
+                              ? integration.registerFileType(u("text/x-zandel-sfv"), {u("text/x-zandel-sfv")},
+                                                             kEmptyPackage)
+                              : integration.addEntry(entry);
+    if (c.file != std::string("application")) {
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        EXPECT_EQ(treeOf(home.path(QString())), before);
+    }
+    EXPECT_TRUE(integration.removeEntry(entry.id).isEmpty());
+    EXPECT_EQ(readFile(ownCopy), ownBefore);
+    const QFileInfo after(file);
+    switch (c.occupant) {
+    case Occupant::UsersFile: EXPECT_EQ(readFile(file), own); break;
+    case Occupant::LinkToOwnFile: EXPECT_EQ(after.symLinkTarget(), ownCopy); break;
+    case Occupant::DanglingLink: EXPECT_TRUE(after.isSymLink()); break;
+    case Occupant::Folder: EXPECT_TRUE(after.isDir()); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OccupiedNameTest, ::testing::ValuesIn(kOccupied),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DesktopIntegrationTest, NothingIsWrittenOutsideTheUsersFolders)
 {
     DesktopHome home(u("bin"));

@@ -1,9 +1,9 @@
 #include "folderlisting.h"
 
 #include "nativepath.h"
+#include "xdgfolders.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -110,10 +110,7 @@ QString withoutTrailingSlash(QString path)
 
 QString userTrashFolder()
 {
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return withoutTrailingSlash(dataHome) + QStringLiteral("/Trash");
+    return xdgFolder(XdgFolder::DataHome) + QStringLiteral("/Trash");
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ QString pathFromNative(std::string_view bytes)
 
 std::string nativePath(const QString& path)
 {
+    // Every POSIX call would stop at the NUL and act on the path before it.
+    // A name longer than any path is refused by each call, also when a
+    // caller joins more to it.
+    if (path.contains(QChar(u'\0')))
+        return std::string(PATH_MAX, 'x');
     std::string out;
     appendNativePath(out, path);
     return out;

@@ -11,6 +11,8 @@
 // no decoded text contains), so that it reaches the file system unchanged.
 
 QString pathFromNative(std::string_view bytes);
+// A path holding U+0000 is refused: it becomes a name longer than PATH_MAX,
+// which every call on the file system rejects (ENAMETOOLONG).
 std::string nativePath(const QString& path);
 // nativePath(path) appended to out, for callers that join many texts.
 void appendNativePath(std::string& out, const QString& path);

@@ -1,9 +1,9 @@
 #include "safefileops.h"
 
 #include "nativepath.h"
+#include "xdgfolders.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -511,8 +511,8 @@ bool isProtectedFolder(const QString& folder)
         return true;
     const QString guarded[] = {
         QDir::homePath(),
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Zandel"),
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"),
+        xdgFolder(XdgFolder::ConfigHome) + QStringLiteral("/Zandel"),
+        xdgFolder(XdgFolder::DataHome) + QStringLiteral("/Trash"),
     };
     for (const QString& path : guarded) {
         if (!path.startsWith(u'/'))

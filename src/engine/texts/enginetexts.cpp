@@ -291,6 +291,12 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sListLineQuoteNotClosed", "line %1: a quote is not closed"},
     {"sListLineTooLong", "line %1 is too long"},
     {"sListLine", "line %1"},
+    {"sListLineHoldsNul", "line %1 holds a NUL character"},
+    {"sListNotReplacedWithoutConsent", "%1 exists and was not named in the question: nothing was saved."},
+    {"sRowsLeftOutNoCheckEstablishedThem",
+     "%1 Row(s) Or File(s) Left Out, Since No Check Since The Program Started Established Them."},
+    {"sListRowsNotInTheirFolder",
+     "%1 Row(s) Name A Folder That Is Not The Folder Of Their Checksum File: No Command Acts On Them."},
     {"sListTooManyLinesAfter", ": more than %1 lines"},
 };
 

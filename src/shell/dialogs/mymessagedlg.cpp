@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -137,7 +138,23 @@ MyMessageDlg::MyMessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButto
         QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, m_message->text());
     m_message->setWordWrap(true);
     m_message->setMinimumWidth(textRect.width() + 1);
-    top->addWidget(m_message, 1);
+    // A message taller than half the screen (a question naming many
+    // folders) scrolls, so that every line can be read and the buttons
+    // stay on the screen.
+    const int maxTextHeight = screen ? screen->availableGeometry().height() / 2 : 400;
+    if (textRect.height() > maxTextHeight) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("MessageScroll"));
+        scroll->setWidget(m_message);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        scroll->setFixedSize(textRect.width() + 1 + scrollBar + 2, maxTextHeight);
+        top->addWidget(scroll, 1);
+    } else {
+        top->addWidget(m_message, 1);
+    }
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "selectionrules.h"
 #include "settingrange.h"
+#include "xdgfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -210,9 +211,7 @@ IniLocationEnvironment IniLocationEnvironment::current()
 {
     IniLocationEnvironment env;
     env.programFilePath = QCoreApplication::applicationFilePath();
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored.
-    env.configHome = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.config");
+    env.configHome = xdgFolder(XdgFolder::ConfigHome);
     return env;
 }
 

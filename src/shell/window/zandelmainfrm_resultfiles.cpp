@@ -5,6 +5,7 @@
 #include "badmissingview.h"
 #include "checkengine.h"
 #include "checkoptions.h"
+#include "enginetexts.h"
 #include "guihost.h"
 #include "inifile.h"
 #include "kwztnthistory.h"
@@ -131,10 +132,11 @@ void TZandelMainFrm::setupResultFileCommands()
 
 namespace {
 
-// The list file the user chooses for a save (with the question before an
-// existing file is replaced) or a load; empty when there is none.
+// The list file the user chooses for a save (with the question before
+// existing files are replaced, which names each of them, into replaced) or
+// a load; empty when there is none.
 QString chooseListFile(QWidget* parent, bool& dialogOpen, bool save, const QString& startDir, const QString& extension,
-                       const QString& filter)
+                       const QString& filter, QStringList* replaced = nullptr)
 {
     const QString start = startDir.isEmpty() ? QDir::homePath() : startDir;
     dialogOpen = true;
@@ -150,30 +152,42 @@ QString chooseListFile(QWidget* parent, bool& dialogOpen, bool save, const QStri
         return QString();
     if (!save)
         return QFileInfo::exists(fileName) ? fileName : QString();
-    if (QFileInfo::exists(fileName)
-        && MyMessageDlg::ask(resourceString(QStringLiteral("sOverwriteFile")), mtWarning, mbYes | mbCancel, parent)
+    // A summary list replaces its side file too.
+    const QStringList present = extension == QLatin1String("zdl")
+                                    ? filesReplacedBySave(fileName)
+                                    : (QFileInfo::exists(fileName) ? QStringList{fileName} : QStringList());
+    if (!present.isEmpty()
+        && MyMessageDlg::ask(resourceString(QStringLiteral("sOverwriteFile")) + QStringLiteral("\r\n\r\n")
+                                 + present.join(QStringLiteral("\r\n")),
+                             mtWarning, mbYes | mbCancel, parent)
                != mrYes)
         return QString();
+    if (replaced)
+        *replaced = present;
     return fileName;
 }
 
-void reportLoad(QWidget* parent, int count, const QString& error, const QString& extension)
+void reportLoad(QWidget* parent, int count, const QString& error, const QString& extension, int refusedRows = 0)
 {
     if (!error.isEmpty())
         MyMessageDlg::ask(resourceString(QStringLiteral("sNotAProperFileRejected")).arg(extension)
                               + QStringLiteral("\n\n") + error,
                           mtError, mbOK, parent);
-    MyMessageDlg::ask(resourceString(QStringLiteral("sItemHaveBeenImported")).arg(count), mtInformation, mbOK, parent);
+    QString imported = resourceString(QStringLiteral("sItemHaveBeenImported")).arg(count);
+    if (refusedRows > 0)
+        imported += QStringLiteral("\n\n") + enginetexts::text("sListRowsNotInTheirFolder").arg(refusedRows);
+    MyMessageDlg::ask(imported, refusedRows > 0 ? mtWarning : mtInformation, mbOK, parent);
 }
 
 }  // namespace
 
 void TZandelMainFrm::pumSFVSaveListClick()
 {
+    QStringList replaced;
     const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_engine->sStartDir,
-                                            QStringLiteral("zdl"), summaryFilter());
+                                            QStringLiteral("zdl"), summaryFilter(), &replaced);
     QString error;
-    if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_summaryModel, RunResults, &error))
+    if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_summaryModel, RunResults, &error, replaced))
         MyMessageDlg::ask(error, mtError, mbOK, this);
 }
 
@@ -198,8 +212,9 @@ void TZandelMainFrm::pumSFVLoadListClick()
                                             QStringLiteral("zdl"), summaryFilter());
     if (!fileName.isEmpty()) {
         QString error;
-        const int count = LoadListviewItems(fileName, *m_summaryModel, RunResults, &error);
-        reportLoad(this, count, error, QStringLiteral("zdl"));
+        int refusedRows = 0;
+        const int count = LoadListviewItems(fileName, *m_summaryModel, RunResults, &error, &refusedRows);
+        reportLoad(this, count, error, QStringLiteral("zdl"), refusedRows);
     }
     SummaryFolderList.clear();
     EnableDisableSFVSummaryButtons();
@@ -348,9 +363,10 @@ bool TZandelMainFrm::MoveDirs(int iType, bool bMoveAll, const QString& sFolder, 
     ListViewSFV->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { ListViewSFV->setEnabled(true); });
 
+    int leftOut = 0;
     const QStringList folders = collectMoveFolders(iType, bMoveAll, *m_summaryModel, selectionOf(ListViewSFV),
-                                                   RunResults, checkOptionsFromControls().rgMoveBadFolders);
-    if (MyMessageDlg::ask(moveDirsQuestion(iType == 1 && bMoveAll, bCopyMode, folders), mtConfirmation,
+                                                   RunResults, checkOptionsFromControls().rgMoveBadFolders, &leftOut);
+    if (MyMessageDlg::ask(moveDirsQuestion(iType == 1 && bMoveAll, bCopyMode, folders, leftOut), mtConfirmation,
                           mbOK | mbCancel, this)
         != mrOk)
         return false;

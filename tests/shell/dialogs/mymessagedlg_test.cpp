@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 
@@ -229,6 +232,48 @@ TEST_F(MessageDialogTest, MessageIsShownAsPlainText)
     // narrower than the literal text.
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(firstLine));
 }
+
+struct LongMessageCase {
+    const char* name;
+    int lines;
+    bool scrolls;
+};
+
+void PrintTo(const LongMessageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A question naming many folders: every line is in the dialog, in a
+// scrolling area once the text is taller than half the screen, so that the
+// dialog and its buttons stay on the screen.
+const LongMessageCase kLongMessages[] = {
+    {"FewLines", 5, false},
+    {"ManyLines", 400, true},
+    {"ThousandsOfLines", 5000, true},
+};
+
+class MessageDialogLongText : public MessageDialogTest, public ::testing::WithParamInterface<LongMessageCase> {};
+
+TEST_P(MessageDialogLongText, EveryLineIsShownAndTallTextScrolls)
+{
+    QString message = QStringLiteral("This Will Move All Selected Folders. Continue?\r\n");
+    for (int k = 0; k < GetParam().lines; ++k)
+        message += QStringLiteral("\r\n/data/release %1/").arg(k);
+    MyMessageDlg dialog(message, mtConfirmation, mbOK | mbCancel, false, false, 0);
+    dialog.show();
+    QLabel* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("/data/release %1/").arg(GetParam().lines - 1)));
+    auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("MessageScroll"));
+    EXPECT_EQ(scroll != nullptr, GetParam().scrolls);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(dialog.height(), available.height());
+    EXPECT_TRUE(dialog.button(mbOK)->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MessageDialogLongText, ::testing::ValuesIn(kLongMessages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TypeButtonCase {
     const char* caption;

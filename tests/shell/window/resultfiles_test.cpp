@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,17 +128,59 @@ TEST_F(ResultFilesTest, FailedSaveShowsAnError)
     open();
     checkBadTree();
     ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere/list.zdl")), path(QStringLiteral("taken.zdl"))));
+    QString question;
     QString error;
     answerNextDialog([&](QDialog* dialog) {
-        answerNextDialog([&](QDialog* message) {
-            error = messageOf(message);
-            message->accept();
+        // The link stands under the name: the question names it first.
+        answerNextDialog([&](QDialog* ask) {
+            question = messageOf(ask);
+            answerNextDialog([&](QDialog* message) {
+                error = messageOf(message);
+                message->accept();
+            });
+            ask->findChild<QPushButton*>(QStringLiteral("Yes"))->click();
         });
         chooseFile(dialog, path(QStringLiteral("taken.zdl")));
     });
     item("pumSFVSaveList")->trigger();
+    EXPECT_TRUE(question.contains(path(QStringLiteral("taken.zdl")))) << question.toStdString();
     EXPECT_TRUE(error.contains(path(QStringLiteral("taken.zdl")))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nowhere"))));
+}
+
+// The question before a save names the list and its side file; a side file
+// standing alone is asked about too, and stays when the user cancels.
+TEST_F(ResultFilesTest, OverwriteQuestionNamesTheListAndItsSideFile)
+{
+    open();
+    checkBadTree();
+    write(QStringLiteral("saved.zdl.recheck"), "the side file of another list\n");
+    QString question;
+    answerNextDialog([&](QDialog* dialog) {
+        answerNextDialog([&](QDialog* ask) {
+            question = messageOf(ask);
+            ask->reject();
+        });
+        chooseFile(dialog, path(QStringLiteral("saved.zdl")));
+    });
+    item("pumSFVSaveList")->trigger();
+    EXPECT_TRUE(question.contains(path(QStringLiteral("saved.zdl.recheck")))) << question.toStdString();
+    EXPECT_EQ(read(QStringLiteral("saved.zdl.recheck")), QByteArray("the side file of another list\n"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("saved.zdl"))));
+
+    write(QStringLiteral("saved.zdl"), "old list\r\n");
+    answerNextDialog([&](QDialog* dialog) {
+        answerNextDialog([&](QDialog* ask) {
+            question = messageOf(ask);
+            ask->findChild<QPushButton*>(QStringLiteral("Yes"))->click();
+        });
+        chooseFile(dialog, path(QStringLiteral("saved.zdl")));
+    });
+    item("pumSFVSaveList")->trigger();
+    EXPECT_TRUE(question.contains(path(QStringLiteral("saved.zdl")) + QStringLiteral("\n")
+                                  + path(QStringLiteral("saved.zdl.recheck"))))
+        << question.toStdString();
+    EXPECT_EQ(read(QStringLiteral("saved.zdl.recheck")), (path(QStringLiteral("rel/bad.txt")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 // Confirming the proposed name of the content export never replaces the
