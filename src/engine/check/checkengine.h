@@ -213,6 +213,8 @@ public:
     // before the run looks at the file.
     void useDigestPool(const std::optional<DigestPool::Limits>& limits);
     DigestPool* digestPoolInUse() const { return m_pool.get(); }
+    // The read-ahead of a run without the pool, once a run started it.
+    const ReadAhead* readAheadInUse() const { return m_readAhead.get(); }
     void setBeforeTurnHook(std::function<void(const QString& path)> hook) { m_beforeTurn = std::move(hook); }
     void setRotationalProbeForTest(DigestPool::IsRotational probe) { m_rotationalProbe = std::move(probe); }
 
