@@ -257,6 +257,10 @@ private:
         // walked or changed.
         QString requestedRoot;
         QStringList skippedLinks;  // folder links the counting pass left out
+        // Folder links inside the requested folder, walked after the rest
+        // of the tree, so that a folder is walked under its real name.
+        QStringList linkedFolders;
+        bool walking = false;  // inside the outermost call of the walk
         ListsAhead listsAhead;
     };
 
