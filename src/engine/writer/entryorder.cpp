@@ -49,18 +49,19 @@ AsciiWeights asciiWeightsOf(const QCollator& collator)
         out.weight[static_cast<std::size_t>(chars[i].unicode())] = weight;
     }
 
-    // Two neighbouring weights must differ from the first character on: the
-    // lower one followed by the highest must still come before the higher
-    // one followed by the lowest. Where two letters differ only on a finer
-    // level (a "y" that sorts as "i" and decides only after the rest of the
-    // line), the rest of the line comes first, which the weights cannot tell.
-    // The pairs below are compared by the thousand, at start-up: they are
-    // built in place rather than as strings of their own.
+    // The pairs below are compared by the thousand: they are built in place
+    // rather than as strings of their own.
     const auto pairLess = [&collator](QChar a1, QChar a2, QChar b1, QChar b2) {
         const QChar a[2] = {a1, a2};
         const QChar b[2] = {b1, b2};
         return collator.compare(QStringView(a, 2), QStringView(b, 2)) < 0;
     };
+
+    // Two neighbouring weights must differ from the first character on: the
+    // lower one followed by the highest must still come before the higher
+    // one followed by the lowest. Where two letters differ only on a finer
+    // level (a "y" that sorts as "i" and decides only after the rest of the
+    // line), the rest of the line comes first, which the weights cannot tell.
     const QChar lowest = chars.front();
     const QChar highest = chars.back();
     for (std::size_t i = 1; i < chars.size(); ++i) {
