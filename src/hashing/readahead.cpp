@@ -75,7 +75,31 @@ ReadAhead::~ReadAhead()
 bool ReadAhead::readerShouldWake() const
 {
     return m_stopping
-           || (m_held < m_limits.bytesHeld && m_queued > 0 && m_queued >= std::min(m_limits.wakeBatch, m_limits.filesAhead));
+           || (!m_paused && m_held < m_limits.bytesHeld && m_queued > 0
+               && (m_resumed || m_queued >= std::min(m_limits.wakeBatch, m_limits.filesAhead)));
+}
+
+bool ReadAhead::paused() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_paused;
+}
+
+void ReadAhead::setPaused(bool paused)
+{
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_paused == paused)
+            return;
+        m_paused = paused;
+        // Continued, it goes on with the paths it was woken for, however
+        // few are left of them.
+        m_resumed = !paused;
+        wake = m_readerIdle && readerShouldWake();
+    }
+    if (wake)
+        m_work.notify_one();
 }
 
 bool ReadAhead::announce(std::string path)
@@ -223,12 +247,13 @@ void ReadAhead::run()
                                        [](const Entry& entry) { return entry.state == State::Queued; });
         if (m_stopping)
             return;
-        if (next == m_queue.end() || m_held >= m_limits.bytesHeld) {
+        if (next == m_queue.end() || m_held >= m_limits.bytesHeld || m_paused) {
             m_readerIdle = true;
             if (m_ownerWaiting)
                 m_finished.notify_one();
             m_work.wait(lock, [this] { return readerShouldWake(); });
             m_readerIdle = false;
+            m_resumed = false;
             continue;
         }
         next->state = State::Reading;

@@ -89,8 +89,13 @@ public:
     // Hands back the storage of a Content, to be read into again.
     void recycle(Content&& content);
 
+    // Holds the thread while the run is paused: a read in progress ends,
+    // and no further file is read until the run continues.
+    void setPaused(bool paused);
+    bool paused() const;
+
     // Waits until the thread has read every path queued, or will read no
-    // more of them until more are queued or taken.
+    // more of them until more are queued or taken (or the run continues).
     void waitUntilRead();
     // How many takes were served from bytes read ahead.
     std::size_t served() const;
@@ -133,6 +138,8 @@ private:
     std::uint64_t m_nextSerial = 0;
     bool m_readerIdle = false;
     bool m_ownerWaiting = false;
+    bool m_paused = false;
+    bool m_resumed = false;  // continued after a pause: woken for any path queued
     bool m_stopping = false;
     std::jthread m_thread;  // last: it starts once everything above exists
 };

@@ -270,6 +270,51 @@ TEST(ReadAhead, DropsPathsPassedOver)
         EXPECT_TRUE(readAhead.announce(extra));
 }
 
+// While the run is paused no file is read ahead: the paths queued wait, and
+// a path the run takes meanwhile is read by the run itself. Continued, the
+// reading goes on with the paths left.
+TEST(ReadAhead, ReadsNothingWhilePaused)
+{
+    TempDir dir;
+    ReadAhead readAhead(testLimits());
+    readAhead.setPaused(true);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        paths.push_back(dir.file(std::to_string(i) + ".bin", randomBytes(1000 + i, i)));
+        ASSERT_TRUE(readAhead.announce(paths.back()));
+    }
+    readAhead.waitUntilRead();
+    EXPECT_EQ(hashWith(Algo::Md5, paths[0], &readAhead).digest, digestOfBytes(Algo::Md5, randomBytes(1000, 0)));
+    EXPECT_EQ(readAhead.served(), 0u);
+
+    readAhead.setPaused(false);
+    readAhead.waitUntilRead();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(hashWith(Algo::Md5, paths[i], &readAhead).digest, digestOfBytes(Algo::Md5, randomBytes(1000 + i, i)));
+    EXPECT_EQ(readAhead.served(), 3u);
+}
+
+// Continued, it reads what is queued however few paths that is: the pause
+// may have come in the middle of the paths it was woken for.
+TEST(ReadAhead, ContinuesWithTheFewPathsLeft)
+{
+    TempDir dir;
+    ReadAhead::Limits limits = testLimits();
+    limits.wakeBatch = 8;
+    ReadAhead readAhead(limits);
+    readAhead.setPaused(true);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back(dir.file(std::to_string(i) + ".bin", randomBytes(500 + i, i)));
+        ASSERT_TRUE(readAhead.announce(paths.back()));
+    }
+    readAhead.setPaused(false);
+    readAhead.waitUntilRead();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(hashWith(Algo::Md5, paths[i], &readAhead).digest, digestOfBytes(Algo::Md5, randomBytes(500 + i, i)));
+    EXPECT_EQ(readAhead.served(), 3u);
+}
+
 // Going away with paths queued, some being read, ends the thread; a FIFO
 // among them holds nothing up.
 TEST(ReadAhead, EndsWithPathsStillQueued)

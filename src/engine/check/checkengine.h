@@ -213,6 +213,8 @@ public:
     // before the run looks at the file.
     void useDigestPool(const std::optional<DigestPool::Limits>& limits);
     DigestPool* digestPoolInUse() const { return m_pool.get(); }
+    // The read-ahead of a run without the pool, once a run started it.
+    const ReadAhead* readAheadInUse() const { return m_readAhead.get(); }
     void setBeforeTurnHook(std::function<void(const QString& path)> hook) { m_beforeTurn = std::move(hook); }
     void setRotationalProbeForTest(DigestPool::IsRotational probe) { m_rotationalProbe = std::move(probe); }
 
@@ -255,6 +257,10 @@ private:
         // walked or changed.
         QString requestedRoot;
         QStringList skippedLinks;  // folder links the counting pass left out
+        // Folder links inside the requested folder, walked after the rest
+        // of the tree, so that a folder is walked under its real name.
+        QStringList linkedFolders;
+        bool walking = false;  // inside the outermost call of the walk
         ListsAhead listsAhead;
     };
 

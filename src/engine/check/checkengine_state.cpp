@@ -75,6 +75,8 @@ void CheckEngine::SetPaused(bool Value)
     m_runFlags.fPaused = Value;
     if (m_pool)
         m_pool->setPaused(Value);
+    if (m_readAhead)
+        m_readAhead->setPaused(Value);
     m_host.pausedChanged(Value);
 }
 

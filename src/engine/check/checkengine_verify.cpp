@@ -171,8 +171,11 @@ ReadAhead* CheckEngine::readAhead()
         const char* value = std::getenv("ZANDEL_NO_READAHEAD");
         return value && std::strcmp(value, "1") == 0;
     }();
-    if (!disabled && !m_readAhead)
+    if (!disabled && !m_readAhead) {
         m_readAhead = std::make_unique<ReadAhead>();
+        if (m_runFlags.fPaused)
+            m_readAhead->setPaused(true);
+    }
     return m_readAhead.get();
 }
 

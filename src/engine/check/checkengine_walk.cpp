@@ -354,6 +354,34 @@ void CheckEngine::pauseNowWait()
 
 void CheckEngine::ScanFolderForChecksumFiles(const QString& folder, bool bCountOnly, bool bReCheck)
 {
+    // While a summary row is rechecked, a row whose folder is gone stops
+    // the descent.
+    const auto walkOn = [this] {
+        return !m_walk.rowRecheck
+               || (m_rows.summaryRowCount() > iCurSummaryRow && iCurSummaryRow >= 0
+                   && m_rows.summaryRow(iCurSummaryRow).StateIndex != eliFolderGone);
+    };
+    if (!m_walk.walking) {
+        // A folder reached both under its real name and through a link is
+        // walked under the name it really has: the links come after the
+        // whole tree, and only those to a folder not walked yet are walked.
+        m_walk.walking = true;
+        m_walk.linkedFolders.clear();
+        ScanFolderForChecksumFiles(folder, bCountOnly, bReCheck);
+        for (qsizetype i = 0; i < m_walk.linkedFolders.size(); ++i) {
+            ProcessMessages();
+            pauseNowWait();
+            bAbortFolder = false;
+            if (bAbort || bAbortProgress)
+                break;
+            if (walkOn())
+                ScanFolderForChecksumFiles(m_walk.linkedFolders.at(i), bCountOnly,
+                                           bReCheck || m_walk.bReCheckFailed);
+        }
+        m_walk.walking = false;
+        return;
+    }
+
     const QString F = withSlash(folder);
     ProcessMessages();
 
@@ -442,12 +470,11 @@ void CheckEngine::ScanFolderForChecksumFiles(const QString& folder, bool bCountO
                 reportSkippedLink(sub);
             continue;
         }
-        // While a summary row is rechecked, a row whose folder is gone
-        // stops the descent.
-        const bool walkOn = !m_walk.rowRecheck
-                            || (m_rows.summaryRowCount() > iCurSummaryRow && iCurSummaryRow >= 0
-                                && m_rows.summaryRow(iCurSummaryRow).StateIndex != eliFolderGone);
-        if (walkOn)
+        if (entry.isSymlink) {
+            m_walk.linkedFolders.append(sub);
+            continue;
+        }
+        if (walkOn())
             ScanFolderForChecksumFiles(sub, bCountOnly, bReCheck || m_walk.bReCheckFailed);
     }
 

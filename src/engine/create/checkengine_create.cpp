@@ -433,7 +433,7 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
     // each file once, at its turn (lookAtTurn).
     errno = 0;
     std::optional<std::vector<FolderEntry>> listing =
-        listFolder(D, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind);
+        listFolder(D, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind, DanglingLinks::Listed);
     if (!listing) {
         const int error = errno != 0 ? errno : ENOENT;
         creationWarning(bCounting,
@@ -469,6 +469,10 @@ void CheckEngine::collectFolder(const QString& D, bool bCounting)
                                  return upcoming.isRegularFile ? D + upcoming.name : QString();
                              });
         const QString F = D + entry.name;
+        if (entry.isDanglingLink) {
+            creationWarning(bCounting, enginetexts::text("sWarningSkippedSinceItDoesNotExist").arg(F), F);
+            continue;
+        }
         if (!entry.isRegularFile) {
             creationWarning(bCounting, noRegularFileText(F), F);
             continue;

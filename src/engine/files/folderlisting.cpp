@@ -41,16 +41,20 @@ bool kindFromFolder(const dirent& d, FolderEntry& entry)
 }
 
 // Fills entry from a look-up of d in dirFd, following a link; false when
-// the entry is gone or is a dangling link.
-bool kindFromLookUp(int dirFd, const dirent& d, FolderEntryDetail detail, FolderEntry& entry)
+// the entry is gone, or is a dangling link and those are left out.
+bool kindFromLookUp(int dirFd, const dirent& d, FolderEntryDetail detail, DanglingLinks dangling,
+                    FolderEntry& entry)
 {
     struct stat st {};
     if (::fstatat(dirFd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;  // gone since it was listed
     if (S_ISLNK(st.st_mode)) {
         entry.isSymlink = true;
-        if (::fstatat(dirFd, d.d_name, &st, 0) != 0)
-            return false;  // a dangling link is neither a file nor a folder
+        if (::fstatat(dirFd, d.d_name, &st, 0) != 0) {
+            // A dangling link is neither a file nor a folder.
+            entry.isDanglingLink = true;
+            return dangling == DanglingLinks::Listed;
+        }
     }
     entry.isFolder = S_ISDIR(st.st_mode);
     entry.isRegularFile = S_ISREG(st.st_mode);
@@ -64,7 +68,8 @@ bool kindFromLookUp(int dirFd, const dirent& d, FolderEntryDetail detail, Folder
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool withHidden, FolderEntryDetail detail)
+std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool withHidden, FolderEntryDetail detail,
+                                                   DanglingLinks dangling)
 {
     const std::string native = nativePath(folder);
     const int dirFd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -89,7 +94,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const QString& folder, bool w
         if (!withHidden && isHiddenName(entry.name))
             continue;
         const bool known = kindsFromFolder && kindFromFolder(*d, entry);
-        if (!known && !kindFromLookUp(dirFd, *d, detail, entry))
+        if (!known && !kindFromLookUp(dirFd, *d, detail, dangling, entry))
             continue;
         entries.push_back(std::move(entry));
     }

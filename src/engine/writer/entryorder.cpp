@@ -31,14 +31,15 @@ AsciiWeights asciiWeightsOf(const QCollator& collator)
         chars.push_back(QChar::fromLatin1(c));
     for (const QChar c : chars) {
         // An ignorable character would compare equal to nothing.
-        if (collator.compare(QString(c), QString()) <= 0)
+        if (collator.compare(QStringView(&c, 1), QStringView()) <= 0)
             return out;
     }
-    std::stable_sort(chars.begin(), chars.end(),
-                     [&collator](QChar a, QChar b) { return collator.compare(QString(a), QString(b)) < 0; });
+    std::stable_sort(chars.begin(), chars.end(), [&collator](QChar a, QChar b) {
+        return collator.compare(QStringView(&a, 1), QStringView(&b, 1)) < 0;
+    });
     std::uint8_t weight = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        if (i == 0 || collator.compare(QString(chars[i - 1]), QString(chars[i])) != 0) {
+        if (i == 0 || collator.compare(QStringView(&chars[i - 1], 1), QStringView(&chars[i], 1)) != 0) {
             ++weight;
         } else if (chars[i - 1].toLower() != chars[i].toLower()) {
             // Two different letters share a weight: their order would rest
@@ -48,17 +49,33 @@ AsciiWeights asciiWeightsOf(const QCollator& collator)
         out.weight[static_cast<std::size_t>(chars[i].unicode())] = weight;
     }
 
+    // The pairs below are compared by the thousand: they are built in place
+    // rather than as strings of their own.
+    const auto pairLess = [&collator](QChar a1, QChar a2, QChar b1, QChar b2) {
+        const QChar a[2] = {a1, a2};
+        const QChar b[2] = {b1, b2};
+        return collator.compare(QStringView(a, 2), QStringView(b, 2)) < 0;
+    };
+
+    // Two neighbouring weights must differ from the first character on: the
+    // lower one followed by the highest must still come before the higher
+    // one followed by the lowest. Where two letters differ only on a finer
+    // level (a "y" that sorts as "i" and decides only after the rest of the
+    // line), the rest of the line comes first, which the weights cannot tell.
+    const QChar lowest = chars.front();
+    const QChar highest = chars.back();
+    for (std::size_t i = 1; i < chars.size(); ++i) {
+        if (out.weight[chars[i - 1].unicode()] != out.weight[chars[i].unicode()]
+            && !pairLess(chars[i - 1], highest, chars[i], lowest))
+            return out;
+    }
+
     // Every two-character string must lie between its neighbours in weight
     // order; a contraction ("ch" after "h", "aa" after "z") does not.
-    std::vector<QChar> byWeight = chars;
     for (const QChar x : chars) {
-        for (std::size_t i = 0; i < byWeight.size(); ++i) {
-            const QString pair = QString(x) + byWeight[i];
-            if (i > 0 && out.weight[byWeight[i - 1].unicode()] != out.weight[byWeight[i].unicode()]
-                && collator.compare(QString(x) + byWeight[i - 1], pair) >= 0)
-                return out;
-            if (i + 1 < byWeight.size() && out.weight[byWeight[i + 1].unicode()] != out.weight[byWeight[i].unicode()]
-                && collator.compare(pair, QString(x) + byWeight[i + 1]) >= 0)
+        for (std::size_t i = 1; i < chars.size(); ++i) {
+            if (out.weight[chars[i - 1].unicode()] != out.weight[chars[i].unicode()]
+                && !pairLess(x, chars[i - 1], x, chars[i]))
                 return out;
         }
     }

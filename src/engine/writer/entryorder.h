@@ -15,8 +15,10 @@
 // when both are plain ASCII, as nearly all are. For such lines the order is
 // read from one weight per character, taken from the collator itself. That
 // holds only when every printable ASCII character collates on its own (no
-// contraction such as a locale's "ch" or "aa", none ignorable) and only the
-// case pairs share a weight; the constructor tests exactly that and
+// contraction such as a locale's "ch" or "aa", none ignorable), only the
+// case pairs share a weight, and two different weights decide at the first
+// character that differs (not so where "y" sorts as "i" and tells only
+// after the rest of the line); the constructor tests exactly that and
 // otherwise leaves every comparison to the collator.
 class EntryOrder {
 public:

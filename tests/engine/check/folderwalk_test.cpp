@@ -101,6 +101,52 @@ TEST(FolderWalkTest, LinkedFoldersNeverLoop)
     EXPECT_FALSE(h.engine.Running());
 }
 
+// A folder reached both under its real name and through a link inside the
+// checked folder is walked once, under its real name, wherever the link
+// sorts; through the link only when the walk leaves the real name out.
+struct FolderNameCase {
+    const char* name;
+    const char* checksumFile;  // relative to the tree root
+    const char* link;          // where the link lies
+    const char* linkTarget;    // as the link holds it
+    bool withoutHidden;
+    const char* checked;       // the checksum file as the run names it
+};
+
+void PrintTo(const FolderNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const FolderNameCase kFolderNames[] = {
+    {"LinkSortingBeforeItsFolder", "real/r.sfv", "lnk", "real", false, "real/r.sfv"},
+    {"LinkSortingAfterItsFolder", "real/r.sfv", "zlnk", "real", false, "real/r.sfv"},
+    {"LinkInAFolderWalkedEarlier", "b/real/r.sfv", "a/lnk", "../b/real", false, "b/real/r.sfv"},
+    {"LinkToAParentOfTheFolder", "b/real/r.sfv", "a/lnk", "../b", false, "b/real/r.sfv"},
+    {"LinkToAFolderLeftOutAsHidden", ".real/r.sfv", "lnk", ".real", true, "lnk/r.sfv"},
+};
+
+class FolderNameTest : public ::testing::TestWithParam<FolderNameCase> {};
+
+TEST_P(FolderNameTest, WalksAFolderOnceUnderItsRealName)
+{
+    const FolderNameCase& c = GetParam();
+    TestTree tree;
+    writeGoodSfv(tree, QString::fromLatin1(c.checksumFile));
+    const QString link = QString::fromLatin1(c.link);
+    tree.mkdir(link.left(link.lastIndexOf(u'/') + 1));
+    ASSERT_TRUE(tree.symlink(QString::fromLatin1(c.linkTarget), link));
+    EngineHarness h;
+    h.options.cbDontCheckHiddenFilesFolders = c.withoutHidden;
+    h.check({tree.path()});
+    EXPECT_EQ(checkedFiles(tree), QStringList{QString::fromLatin1(c.checked)});
+    EXPECT_EQ(TotalGood, 1);
+    EXPECT_TRUE(h.engine.tsWarnings.isEmpty()) << h.engine.tsWarnings.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FolderNameTest, ::testing::ValuesIn(kFolderNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A folder link inside the checked folder: where it leads decides whether
 // the walk enters it; what the user asked to check is taken by its real
 // path, so a link given itself is checked where it leads.

@@ -7,6 +7,7 @@
 #include "unprivilegedrun.h"
 
 #include "digestpool.h"
+#include "readahead.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -549,6 +550,34 @@ TEST(HashAheadTest, PauseHoldsTheWorkers)
     h.check({tree.path()});
     EXPECT_FALSE(progressedWhilePaused);
     EXPECT_EQ(h.entry(0).iOKFiles, 6);
+}
+
+// With one hashing thread (no workers) the read-ahead holds while the run
+// is paused, as the workers do, and reads on when it continues.
+TEST(HashAheadTest, PauseHoldsTheReadAheadOfASingleHashingThread)
+{
+    TestTree tree;
+    writeLargeFiles(tree, ecsSFV, 3);
+    EngineHarness h;
+    h.engine.useDigestPool(std::nullopt);
+    std::optional<bool> heldWhilePaused;
+    h.host.onPump = [&](int) {
+        const ReadAhead* readAhead = h.engine.readAheadInUse();
+        if (!readAhead || h.findRow(QStringLiteral("Checking File large0.bin")) < 0 || heldWhilePaused)
+            return;
+        if (!h.engine.Paused()) {
+            h.engine.mmiPauseClick();
+            return;
+        }
+        heldWhilePaused = readAhead->paused();
+        h.engine.mmiPauseClick();
+    };
+    h.check({tree.path()});
+    ASSERT_TRUE(heldWhilePaused.has_value()) << "the run was not paused";
+    EXPECT_TRUE(*heldWhilePaused);
+    ASSERT_NE(h.engine.readAheadInUse(), nullptr);
+    EXPECT_FALSE(h.engine.readAheadInUse()->paused());
+    EXPECT_EQ(h.entry(0).iOKFiles, 3);
 }
 
 // On a rotating disk the workers read only what the page cache holds.

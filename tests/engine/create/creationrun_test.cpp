@@ -268,8 +268,9 @@ TEST(CreationRunTest, WalksMixedNamesInFoldedOrder)
     EXPECT_EQ(written, expected);
 }
 
-// Entries that are no regular file, links back up the tree and folders
-// that cannot be read are reported once and left out of both passes.
+// Entries that are no regular file, links that lead nowhere or back up the
+// tree, and folders that cannot be read are reported once and left out of
+// both passes.
 struct SpecialCase {
     const char* name;
     bool needsNonRoot;
@@ -288,6 +289,12 @@ const SpecialCase kSpecialCases[] = {
          if (::mkfifo(nativePath(path).c_str(), 0644) != 0)
              return QString();
          return QStringLiteral("Warning: Skipped %1, Since It Is No Regular File (A FIFO, Socket Or Device)!").arg(path);
+     }},
+    {"DanglingLink", false,
+     [](const TestTree& tree) {
+         if (!tree.symlink(tree.path(QStringLiteral("nowhere")), QStringLiteral("dangling.txt")))
+             return QString();
+         return QStringLiteral("Warning: Skipped %1, Since It Does Not Exist!").arg(tree.path(QStringLiteral("dangling.txt")));
      }},
     {"LinkLoop", false,
      [](const TestTree& tree) {
