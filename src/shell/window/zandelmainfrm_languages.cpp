@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRowRole = Qt::UserRole;
@@ -197,6 +199,12 @@ void TZandelMainFrm::fillLanguageMenuAndList()
                                            resourceString(QStringLiteral("sColAuthor")),
                                            resourceString(QStringLiteral("sColDate")),
                                            resourceString(QStringLiteral("sColUrlEmail"))});
+    // The designed widths, wider where a name or a date in this language's
+    // form would be cut.
+    const int widths[] = {160, 220, 72};
+    for (int column = 0; column < 3; ++column)
+        lvAvailableLanguages->setColumnWidth(
+            column, std::max(widths[column], static_cast<QAbstractItemView*>(lvAvailableLanguages)->sizeHintForColumn(column)));
 }
 
 void TZandelMainFrm::MyLanguageClick(int index)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,17 @@ QStringList clippedControls(QWidget* page)
             cut << name + QStringLiteral(" is %1 wide, its text wants %2")
                               .arg(widget->width())
                               .arg(widget->minimumSizeHint().width());
+        // A list's columns, but for the last, which takes the rest.
+        if (const auto* tree = qobject_cast<const QTreeView*>(widget); tree && !tree->isHeaderHidden()) {
+            for (int column = 0; column + 1 < tree->header()->count(); ++column) {
+                const int wanted = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(column);
+                if (tree->columnWidth(column) < wanted)
+                    cut << name + QStringLiteral(" cuts column %1: %2 wide, its rows want %3")
+                                      .arg(column)
+                                      .arg(tree->columnWidth(column))
+                                      .arg(wanted);
+            }
+        }
         if (const auto* label = qobject_cast<const QLabel*>(widget);
             label && label->wordWrap() && label->height() < label->heightForWidth(label->width()))
             cut << name + QStringLiteral(" is cut at the bottom");
