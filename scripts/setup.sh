@@ -4,7 +4,7 @@
 # arguments (the benchmark script adds the tools it compares against).
 set -eu
 
-packages="g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev $*"
+packages="g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev $*"
 
 missing=""
 for p in $packages; do

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -180,10 +181,62 @@ bool readRegularFileBytes(const QString& path, qint64 limit, QByteArray& data, Q
 
 }  // namespace
 
+TIniFile::FileStamp TIniFile::stampOf(const QString& fileName)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+void TIniFile::refresh() const
+{
+    const FileStamp stamp = stampOf(m_fileName);
+    if (stamp == m_stamp) {
+        // File times move in steps of a few milliseconds: a file written
+        // again within one step in place may keep its stamp, so a file
+        // changed lately is compared by content, unless it is too large
+        // to read at every look-up (no settings file of the program is).
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        if (!stamp.exists || stamp.size > maxComparedSize || nowNs - stamp.modifiedNs > 2000000000)
+            return;
+        QByteArray data;
+        QString error;
+        if (readRegularFileBytes(m_fileName, maxFileSize + 1, data, error) && qHash(data) == m_contentHash)
+            return;
+    }
+    // Reading is meant to show the file as it is: taking up a change on
+    // disk alters what this object holds, not what it means.
+    const_cast<TIniFile*>(this)->reloadKeepingChanges();
+}
+
+void TIniFile::reloadKeepingChanges()
+{
+    load();
+    for (const Change& change : std::as_const(m_changes))
+        apply(change);
+}
+
 void TIniFile::load()
 {
+    // Taken before reading: a change made while the file is read shows as
+    // a later stamp, and the file is read again.
+    m_stamp = stampOf(m_fileName);
+    m_contentHash = 0;
     m_sections.clear();
     m_sections.append(Section{});
+    m_hadBom = false;
+    m_newLineEnd = QStringLiteral("\n");
+    m_errorString.clear();
     const QFileInfo info(m_fileName);
     if (!info.exists()) {
         rebuildIndex();
@@ -194,6 +247,7 @@ void TIniFile::load()
         rebuildIndex();
         return;
     }
+    m_contentHash = qHash(data);
     if (data.size() > maxFileSize) {
         m_errorString = platformtexts::text("sIniFileTooLarge").arg(m_fileName).arg(maxFileSize);
     } else {
@@ -335,16 +389,19 @@ TIniFile::Line* TIniFile::findKey(const QString& Section, const QString& Ident)
 
 bool TIniFile::SectionExists(const QString& Section) const
 {
+    refresh();
     return m_sectionIndex.contains(fold(Section));
 }
 
 bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const
 {
+    refresh();
     return findKey(Section, Ident) != nullptr;
 }
 
 QStringList TIniFile::ReadSections() const
 {
+    refresh();
     QStringList names;
     for (qsizetype s = 0; s < m_sections.size(); ++s) {
         const Section& section = m_sections[s];
@@ -356,6 +413,7 @@ QStringList TIniFile::ReadSections() const
 
 QStringList TIniFile::ReadSection(const QString& Section) const
 {
+    refresh();
     QStringList keys;
     QHash<QString, bool> seen;
     for (const qsizetype s : m_sectionIndex.value(fold(Section))) {
@@ -371,12 +429,14 @@ QStringList TIniFile::ReadSection(const QString& Section) const
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
 {
+    refresh();
     const Line* line = findKey(Section, Ident);
     return line ? line->value : Default;
 }
 
 int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const
 {
+    refresh();
     const Line* line = findKey(Section, Ident);
     int number = 0;
     return line && parseInteger(line->value, &number) ? number : Default;
@@ -389,6 +449,7 @@ bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Defau
 
 QDate TIniFile::ReadDate(const QString& Section, const QString& Ident, const QDate& Default) const
 {
+    refresh();
     const Line* line = findKey(Section, Ident);
     if (!line || !isIsoDateText(line->value))
         return Default;
@@ -427,13 +488,21 @@ bool TIniFile::WriteString(const QString& SectionName, const QString& Ident, con
 {
     if (!validSectionName(SectionName) || !validKeyName(Ident))
         return false;
+    refresh();
     const QString value = oneLine(Value);
+    if (!applyWrite(SectionName, Ident, value))
+        return true;
+    return record({Change::Kind::Write, SectionName, Ident, value});
+}
+
+bool TIniFile::applyWrite(const QString& SectionName, const QString& Ident, const QString& value)
+{
     if (Line* line = findKey(SectionName, Ident)) {
         if (line->value == value)
-            return true;
+            return false;
         line->value = value;
         line->text = keyLineText(line->name, value);
-        return afterChange();
+        return true;
     }
     const auto sections = m_sectionIndex.constFind(fold(SectionName));
     Section& section = sections == m_sectionIndex.cend() ? appendSection(SectionName) : m_sections[sections->front()];
@@ -457,7 +526,7 @@ bool TIniFile::WriteString(const QString& SectionName, const QString& Ident, con
         section.keyIndex.insert(fold(Ident), at);
     else if (section.lines.size() > maxUnindexedLines)
         indexKeys(section);
-    return afterChange();
+    return true;
 }
 
 bool TIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
@@ -479,9 +548,17 @@ bool TIniFile::WriteDate(const QString& Section, const QString& Ident, const QDa
 
 bool TIniFile::EraseSection(const QString& SectionName)
 {
+    refresh();
+    if (!applyErase(SectionName))
+        return true;
+    return record({Change::Kind::EraseSection, SectionName, QString(), QString()});
+}
+
+bool TIniFile::applyErase(const QString& SectionName)
+{
     const QList<qsizetype> sections = m_sectionIndex.value(fold(SectionName));
     if (sections.isEmpty())
-        return true;
+        return false;
     const bool erasesLast = sections.back() == m_sections.size() - 1;
     for (auto s = sections.crbegin(); s != sections.crend(); ++s)
         m_sections.removeAt(*s);
@@ -493,10 +570,18 @@ bool TIniFile::EraseSection(const QString& SectionName)
             lines.removeLast();
     }
     rebuildIndex();
-    return afterChange();
+    return true;
 }
 
 bool TIniFile::DeleteKey(const QString& SectionName, const QString& Ident)
+{
+    refresh();
+    if (!applyDelete(SectionName, Ident))
+        return true;
+    return record({Change::Kind::DeleteKey, SectionName, Ident, QString()});
+}
+
+bool TIniFile::applyDelete(const QString& SectionName, const QString& Ident)
 {
     const QString key = fold(Ident);
     bool removed = false;
@@ -510,12 +595,25 @@ bool TIniFile::DeleteKey(const QString& SectionName, const QString& Ident)
         }
         indexKeys(m_sections[s]);
     }
-    return removed ? afterChange() : true;
+    return removed;
 }
 
-bool TIniFile::afterChange()
+bool TIniFile::apply(const Change& change)
 {
-    m_modified = true;
+    switch (change.kind) {
+    case Change::Kind::Write:
+        return applyWrite(change.section, change.ident, change.value);
+    case Change::Kind::EraseSection:
+        return applyErase(change.section);
+    case Change::Kind::DeleteKey:
+        return applyDelete(change.section, change.ident);
+    }
+    return false;
+}
+
+bool TIniFile::record(Change change)
+{
+    m_changes.append(std::move(change));
     return m_autoSave ? save() : true;
 }
 
@@ -541,8 +639,11 @@ QByteArray TIniFile::toText() const
 
 bool TIniFile::save()
 {
-    if (!m_modified)
+    if (m_changes.isEmpty())
         return true;
+    // The file as it is now, with this object's changes made on it: what
+    // others wrote meanwhile stays.
+    reloadKeepingChanges();
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         m_errorString = file.errorString();
@@ -553,7 +654,9 @@ bool TIniFile::save()
         m_errorString = file.errorString();
         return false;
     }
-    m_modified = false;
+    m_changes.clear();
+    m_stamp = stampOf(m_fileName);
+    m_contentHash = qHash(bytes);
     m_errorString.clear();
     return true;
 }

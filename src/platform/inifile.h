@@ -20,12 +20,22 @@
 // writes collect in memory until save(). Either way the file is replaced
 // atomically, so a crash or a full disk never leaves half a settings file.
 //
+// Other programs may change the file meanwhile: another instance, or the
+// user by hand. Every read and write first takes up a file that changed on
+// disk since it was last read or saved, and a save reads the file afresh
+// and writes back only what this object changed since its last save, so
+// nothing another writer stored is lost unless this object wrote the same
+// key since.
+//
 // The file is outside input: malformed lines are kept but never read, a file
 // larger than maxFileSize is not read at all, and text that is not UTF-8 is
 // read as Windows-1252.
 class TIniFile {
 public:
     static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+    // A file changed within the last two seconds and at most this large is
+    // also compared by content at each look-up (see refresh).
+    static constexpr qint64 maxComparedSize = 256 * 1024;
 
     // Reads the file when it exists. A missing file is no error: it comes
     // into being with the first save.
@@ -37,8 +47,8 @@ public:
     // Switching autoSave on does not save what is pending; call save().
     void setAutoSave(bool on) { m_autoSave = on; }
 
-    // Whether something was written since the last load or save.
-    bool isModified() const { return m_modified; }
+    // Whether something was written since the last save.
+    bool isModified() const { return !m_changes.isEmpty(); }
 
     // Writes the file when something changed. False with errorString() set
     // when the file could not be written; the changes stay pending then.
@@ -105,6 +115,37 @@ private:
         QHash<QString, qsizetype> keyIndex;  // folded key name -> first line
     };
 
+    // A change as written, kept until it is saved so that it can be made
+    // again on the file as it is then.
+    struct Change {
+        enum class Kind { Write, EraseSection, DeleteKey } kind;
+        QString section;
+        QString ident;
+        QString value;
+    };
+
+    // What identifies a version of the file on disk.
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& fileName);
+
+    // Takes up the file when it changed on disk, with this object's
+    // unsaved changes made again on it.
+    void refresh() const;
+    void reloadKeepingChanges();
+    bool apply(const Change& change);
+    bool applyWrite(const QString& Section, const QString& Ident, const QString& value);
+    bool applyErase(const QString& Section);
+    bool applyDelete(const QString& Section, const QString& Ident);
+    bool record(Change change);
+
     void load();
     void parse(const QString& text);
     void rebuildIndex();
@@ -119,11 +160,11 @@ private:
     const Line* findKey(const QString& Section, const QString& Ident) const;
     Line* findKey(const QString& Section, const QString& Ident);
     Section& appendSection(const QString& Section);
-    bool afterChange();
-
     QString m_fileName;
     bool m_autoSave = true;
-    bool m_modified = false;
+    QList<Change> m_changes;  // since the last save, in order
+    FileStamp m_stamp;        // of the file as last read or saved
+    size_t m_contentHash = 0;  // of its bytes
     bool m_hadBom = false;
     QString m_newLineEnd = QStringLiteral("\n");
     QString m_errorString;

@@ -505,6 +505,63 @@ TEST(IniFileTest, SaveReplacesTheFileAsAWhole)
     EXPECT_EQ(folder.read(), QByteArray("[Options]\na=2\n"));
 }
 
+// ---- Other writers of the same file ----
+
+TEST(IniFileTest, TwoWritersOfOneFileKeepEachOthersKeys)
+{
+    // Two instances of the program, each with the file open from its start.
+    IniFolder folder;
+    folder.write("[Options]\nAllowMultipleInstances=1\nTop=10\n");
+    TIniFile first(folder.path());
+    TIniFile second(folder.path());
+    ASSERT_TRUE(second.WriteBool(u("Options"), u("AllowMultipleInstances"), false));
+    first.setAutoSave(false);
+    ASSERT_TRUE(first.WriteInteger(u("Options"), u("Top"), 20));
+    ASSERT_TRUE(first.WriteString(u("Form"), u("Width"), u("300")));
+    ASSERT_TRUE(first.save());
+    EXPECT_EQ(folder.read(), QByteArray("[Options]\nAllowMultipleInstances=0\nTop=20\n\n[Form]\nWidth=300\n"));
+    // Each sees what the other wrote.
+    EXPECT_FALSE(first.ReadBool(u("Options"), u("AllowMultipleInstances"), true));
+    EXPECT_EQ(second.ReadInteger(u("Options"), u("Top"), 0), 20);
+    // Writing the value the file holds now is no change of this writer.
+    ASSERT_TRUE(first.WriteBool(u("Options"), u("AllowMultipleInstances"), false));
+    EXPECT_FALSE(first.isModified());
+}
+
+TEST(IniFileTest, AHandEditIsReadAtOnceAndSurvivesALaterSave)
+{
+    IniFolder folder;
+    folder.write("[Options]\nUpdateURL=\nTop=1\n");
+    TIniFile ini(folder.path());
+    EXPECT_EQ(ini.ReadString(u("Options"), u("UpdateURL"), u("x")), QString());
+    // In place, with the same length: within the file clock's step only
+    // the content shows the change.
+    folder.write("[Options]\nUpdateURL=\nTop=2\n");
+    EXPECT_EQ(ini.ReadInteger(u("Options"), u("Top"), 0), 2);
+    folder.write("; by hand\n[Options]\nUpdateURL=https://example.org/u.ini\nTop=2\n");
+    ASSERT_TRUE(ini.WriteString(u("Form"), u("Left"), u("5")));
+    EXPECT_EQ(folder.read(),
+              QByteArray("; by hand\n[Options]\nUpdateURL=https://example.org/u.ini\nTop=2\n\n[Form]\nLeft=5\n"));
+}
+
+TEST(IniFileTest, PendingChangesAreMadeAgainOnTheFileAsItIsAtTheSave)
+{
+    // The last writer of a key wins; an erased section or deleted key stays
+    // gone even when another writer added to it meanwhile.
+    IniFolder folder;
+    folder.write("[SkipList]\nItems=1\n[Options]\na=1\nb=1\n");
+    TIniFile ini(folder.path(), false);
+    ASSERT_TRUE(ini.WriteString(u("Options"), u("a"), u("2")));
+    ASSERT_TRUE(ini.EraseSection(u("SkipList")));
+    ASSERT_TRUE(ini.DeleteKey(u("Options"), u("b")));
+    folder.write("[SkipList]\nItems=2\nItem0=x\n[Options]\na=9\nb=9\nc=9\n");
+    EXPECT_EQ(ini.ReadString(u("Options"), u("c"), QString()), u("9"));
+    EXPECT_EQ(ini.ReadString(u("Options"), u("a"), QString()), u("2"));
+    EXPECT_FALSE(ini.SectionExists(u("SkipList")));
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(folder.read(), QByteArray("[Options]\na=2\nc=9\n"));
+}
+
 TEST(IniFileTest, FailedSaveKeepsChangesPending)
 {
     IniFolder folder;

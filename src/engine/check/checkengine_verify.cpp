@@ -543,8 +543,8 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                             if (ok) {
                                 memoReplace(QStringLiteral("- ERROR -") + u' ' + position + listed.sFilename
                                                 + QStringLiteral(" (") + description + u' ' + digest
-                                                + QStringLiteral(" [TargetFile] <> ") + expected()
-                                                + QStringLiteral(" [Expected])"),
+                                                + QStringLiteral(" [") + enginetexts::text("sBadFileTargetFile") + QStringLiteral("] <> ") + expected()
+                                                + QStringLiteral(" [") + enginetexts::text("sBadFileExpected") + QStringLiteral("])"),
                                             path, image, digest, expected());
                             } else {
                                 digest.clear();

@@ -367,8 +367,8 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
                 entry().iBytesBad += size;
             if (ok)
                 memoReplace(QStringLiteral("- ERROR - ") + position + listed.sFilename + QStringLiteral(" (")
-                                + description + u' ' + digest + QStringLiteral(" [TargetFile] <> ") + expected
-                                + QStringLiteral(" [Expected])"),
+                                + description + u' ' + digest + QStringLiteral(" [") + enginetexts::text("sBadFileTargetFile") + QStringLiteral("] <> ") + expected
+                                + QStringLiteral(" [") + enginetexts::text("sBadFileExpected") + QStringLiteral("])"),
                             path, image, digest, expected);
             else
                 memoReplace(QStringLiteral("- ERROR - ") + position + listed.sFilename + u' ' + description

@@ -86,6 +86,9 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sBmfColExpected", "Expected"},
     {"sBmfColSfvFile", "SFV-File"},
     {"sBmfColKind", "Failed/Missing"},
+    // The bad-file row of the log: the two digests it sets side by side.
+    {"sBadFileTargetFile", "TargetFile"},
+    {"sBadFileExpected", "Expected"},
     // Result lists: questions and the cells of yes/no columns.
     {"sContinueQuestion", "Continue?"},
     {"sTrue", "True"},

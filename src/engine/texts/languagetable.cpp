@@ -24,13 +24,13 @@ const std::array<LanguageRecord, kLanguageRows>& languageRows()
     // Placeholder contacts until the release names its translators: the
     // maker's page for the first three rows, a mail address for the others.
     static const std::array<LanguageRecord, kLanguageRows> rows = {{
-        {"sLangEnglish", ".english.lng", kTeam, "2026-12-17", kPage, 0, kShippedLanguageCrc[0]},
-        {"sLangGerman", ".german.lng", kTeam, "2026-12-17", kPage, 1, kShippedLanguageCrc[1]},
-        {"sLangSwedish", ".swedish.lng", kTeam, "2026-12-17", kPage, 2, kShippedLanguageCrc[2]},
-        {"sLangTraditionalChinese", ".chinese.lng", kTeam, "2026-12-17", kMail, 3, kShippedLanguageCrc[3]},
-        {"sLangRussian", ".russian.lng", kTeam, "2026-12-17", kMail, 4, kShippedLanguageCrc[4]},
-        {"sLangPolish", ".polish.lng", kTeam, "2026-12-17", kMail, 5, kShippedLanguageCrc[5]},
-        {"sLangUkrainian", ".ukrainian.lng", kTeam, "2026-12-17", kMail, 6, kShippedLanguageCrc[6]},
+        {"sLangEnglish", ".english.lng", kTeam, "2022-07-23", kPage, 0, kShippedLanguageCrc[0]},
+        {"sLangGerman", ".german.lng", kTeam, "2022-07-23", kPage, 1, kShippedLanguageCrc[1]},
+        {"sLangSwedish", ".swedish.lng", kTeam, "2022-07-02", kPage, 2, kShippedLanguageCrc[2]},
+        {"sLangTraditionalChinese", ".chinese.lng", kTeam, "2022-07-02", kMail, 3, kShippedLanguageCrc[3]},
+        {"sLangRussian", ".russian.lng", kTeam, "2022-07-05", kMail, 4, kShippedLanguageCrc[4]},
+        {"sLangPolish", ".polish.lng", kTeam, "2022-07-17", kMail, 5, kShippedLanguageCrc[5]},
+        {"sLangUkrainian", ".ukrainian.lng", kTeam, "2022-07-05", kMail, 6, kShippedLanguageCrc[6]},
     }};
     return rows;
 }

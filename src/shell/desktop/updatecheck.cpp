@@ -37,25 +37,47 @@ std::optional<ReleaseVersion> parseReleaseVersion(const QString& text)
     return ReleaseVersion{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
 }
 
+qint64 joinedVersionNumber(const ReleaseVersion& version)
+{
+    return QStringLiteral("%1%2%3").arg(version.major).arg(version.minor).arg(version.release).toLongLong();
+}
+
+int compareWithLocal(const ReleaseVersion& local, const UpdateDescription& description)
+{
+    if (description.versionNumber) {
+        const qint64 own = joinedVersionNumber(local);
+        return own < *description.versionNumber ? -1 : own == *description.versionNumber ? 0 : 1;
+    }
+    const auto order = local <=> description.version;
+    return order < 0 ? -1 : order == 0 ? 0 : 1;
+}
+
 std::optional<UpdateDescription> parseUpdateDescription(const QByteArray& body)
 {
     const IniValues ini = IniValues::fromText(body);
     const QString section = QStringLiteral("Zandel");
     if (!ini.sectionExists(section))
         return std::nullopt;
-    const std::optional<QString> versionValue = ini.value(section, QStringLiteral("Version"));
-    if (!versionValue)
-        return std::nullopt;
-    const std::optional<ReleaseVersion> version = parseReleaseVersion(*versionValue);
-    if (!version)
-        return std::nullopt;
     UpdateDescription description;
-    description.version = *version;
+    QString versionShown;
+    const std::optional<QString> versionValue = ini.value(section, QStringLiteral("Version"));
+    static const QRegularExpression number(QStringLiteral("^\\d{1,9}$"));
+    if (!versionValue) {
+        description.versionNumber = 10;
+        versionShown = QStringLiteral("10");
+    } else if (const std::optional<ReleaseVersion> version = parseReleaseVersion(*versionValue)) {
+        description.version = *version;
+        versionShown = QStringLiteral("v%1.%2.%3").arg(version->major).arg(version->minor).arg(version->release);
+    } else if (number.match(versionValue->trimmed()).hasMatch()) {
+        description.versionNumber = versionValue->trimmed().toLongLong();
+        versionShown = QString::number(*description.versionNumber);
+    } else {
+        return std::nullopt;
+    }
     const QString shown = ini.readString(section, QStringLiteral("VersionStr"), QString()).trimmed();
     const bool printable = std::all_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isPrint(); });
-    description.versionText = !shown.isEmpty() && shown.size() <= kMaxVersionTextChars && printable
-                                  ? shown
-                                  : QStringLiteral("v%1.%2.%3").arg(version->major).arg(version->minor).arg(version->release);
+    description.versionText =
+        !shown.isEmpty() && shown.size() <= kMaxVersionTextChars && printable ? shown : versionShown;
     bool isNumber = false;
     const qint64 day = ini.readString(section, QStringLiteral("dtDOR"), QString()).trimmed().toLongLong(&isNumber);
     if (isNumber && day >= 1 && day <= kLastDayNumber)
@@ -242,7 +264,7 @@ void UpdateChecker::onFinished()
         return;
     }
     m_description = *description;
-    const auto order = m_local <=> description->version;
+    const int order = compareWithLocal(m_local, *description);
     emit finished(order < 0 ? UpdateOutcome::Newer : order == 0 ? UpdateOutcome::Same : UpdateOutcome::Older);
 }
 

@@ -26,17 +26,30 @@ struct ReleaseVersion {
 // "X.Y.Z", optionally with a leading "v"; nothing for any other text.
 std::optional<ReleaseVersion> parseReleaseVersion(const QString& text);
 
+// The version number of the older form: the decimal digits of major,
+// minor and release joined (2.4.6 is 246, 2.10.0 is 2100).
+qint64 joinedVersionNumber(const ReleaseVersion& version);
+
 // The update description: an INI text whose [Zandel] section names the
-// latest release. `Version` ("X.Y.Z") is required; `VersionStr` is what
-// the user is shown (at most 32 printable characters, else "v" and the
-// version); `dtDOR` is the release day as a day number since 1899-12-30,
-// left out when missing or outside the dates a day number can hold.
+// latest release. `Version` is either "X.Y.Z", compared part by part, or
+// a version number of the older form (up to 9 digits), compared with this
+// program's number of that form; a missing `Version` counts as the number
+// 10, any other text makes no description. `VersionStr` is what the user
+// is shown (at most 32 printable characters, else "v" and the version, or
+// the number as written); `dtDOR` is the release day as a day number since
+// 1899-12-30, left out when missing or outside the dates a day number can
+// hold.
 struct UpdateDescription {
-    ReleaseVersion version;
+    ReleaseVersion version;               // the "X.Y.Z" form
+    std::optional<qint64> versionNumber;  // the number form instead
     QString versionText;
     QDate releaseDate;
 };
 std::optional<UpdateDescription> parseUpdateDescription(const QByteArray& body);
+
+// Below zero: the description names a newer release than local; zero: the
+// same; above zero: an older one.
+int compareWithLocal(const ReleaseVersion& local, const UpdateDescription& description);
 
 // Whether the program may fetch from an address: https with a host, or
 // plain http to a loopback address (for tests and a local mirror).

@@ -119,6 +119,12 @@ ProgressDisplay::ProgressDisplay(CheckEngine& engine, GuiHost& host, RunStateCon
 // go first.
 ProgressDisplay::~ProgressDisplay() = default;
 
+void ProgressDisplay::setIdleImage(const QImage& image)
+{
+    m_idleImage = image;
+    UpdateTrayIcon();
+}
+
 void ProgressDisplay::setLogImages(LogImageSource images)
 {
     m_logImages = std::move(images);
@@ -211,8 +217,7 @@ void ProgressDisplay::UpdateStatusbar()
     if (m_engine.bAbort || !running) {
         setCaption(m_appTitle, true);
     } else if (CurrentResultIndex >= 0 && RunResults.iaFileLen > 0) {
-        m_details[4]->setText(u' ' + res("sStatusCurrentDirectory") + QStringLiteral(": ")
-                              + folderPart(CurrentChecksumFile) + u' ');
+        m_shownDirectory = folderPart(CurrentChecksumFile);
         m_captionProgressText = QStringLiteral(" (") + position + QStringLiteral(") - ") + fileText
                                 + QStringLiteral(" - ") + checksumFileText + QStringLiteral(" - ") + totalText;
         const QString caption = m_appTitle + m_captionProgressText;
@@ -232,7 +237,7 @@ void ProgressDisplay::UpdateStatusbar()
     const QString timeCaption = u' ' + res("sStatusTime") + QStringLiteral(": ");
     if (RunStartTick != 0 && running) {
         RunTimeText = fctFormatTime(m_host.tickCount() - RunStartTick, 0);
-        m_progress[3]->setText(timeCaption + RunTimeText);
+        m_shownTime = RunTimeText;
     } else {
         RunTimeText = fctFormatTime(0, 0);
     }
@@ -241,11 +246,16 @@ void ProgressDisplay::UpdateStatusbar()
     // later updates keep these texts.
     if (!running && m_runEnded) {
         m_runEnded = false;
-        m_details[4]->setText(u' ' + res("sStatusCurrentDirectory") + QStringLiteral(": ")
-                              + folderPart(CurrentChecksumFile) + u' ');
+        m_shownDirectory = folderPart(CurrentChecksumFile);
         if (RunStartTick != 0)
-            m_progress[3]->setText(timeCaption + fctFormatTime(m_host.tickCount() - RunStartTick, 0));
+            m_shownTime = fctFormatTime(m_host.tickCount() - RunStartTick, 0);
     }
+    // Written on every update, so their words follow a language switch
+    // also while no run changes their values.
+    if (!m_shownDirectory.isNull())
+        m_details[4]->setText(u' ' + res("sStatusCurrentDirectory") + QStringLiteral(": ") + m_shownDirectory + u' ');
+    if (!m_shownTime.isNull())
+        m_progress[3]->setText(timeCaption + m_shownTime);
 
     AutoSizeStatusPanels();
 
@@ -351,7 +361,7 @@ void ProgressDisplay::UpdateTrayIcon()
             index = eliAllOK;
             toolTip += nl + res("sFinishedOK");
         }
-        image = logImage(index);
+        image = index == eliFileExists && !m_idleImage.isNull() ? m_idleImage : logImage(index);
     } else if (m_engine.Paused()) {
         QPixmap glyph = m_pauseGlyph;
         if (glyph.isNull())

@@ -52,6 +52,9 @@ public:
     void setProductName(const QString& name) { m_productName = name; }
 
     void setLogImages(LogImageSource images);
+    // The tray icon when no run is active and none has a result to show:
+    // the program's own picture; without one, the plain page of the log.
+    void setIdleImage(const QImage& image);
     // Image 0 of ImageListBtnsEnabled.
     void setPauseGlyph(const QPixmap& glyph) { m_pauseGlyph = glyph; }
 
@@ -118,6 +121,7 @@ private:
     QString m_appTitle;
     QString m_productName = QStringLiteral("Zandel");
     LogImageSource m_logImages;
+    QImage m_idleImage;
     QPixmap m_pauseGlyph;
 
     float m_checksumFileProgress = 0;
@@ -129,6 +133,9 @@ private:
     // A run is on, or has ended and its final values are not shown yet.
     bool m_runActive = false;
     bool m_runEnded = false;
+    // The values the status bars show after their words, once a run set them.
+    QString m_shownDirectory;
+    QString m_shownTime;
 
     bool m_trayActive = false;
     QImage m_trayImage;

@@ -117,6 +117,7 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sStartingPressEsc", " Starting ... Press ESC To Cancel!"},
     {"sSettingsStoredHere", "Settings are stored here:"},
     {"sLocationOfSettings", "Location Of Your Stored Settings:"},
+    {"sClickToOpenSettingsFolder", "Click To Open The Folder In The File Manager ..."},
     {"sLogFiles", "Log Files"},
     {"sPathDoesNotExist", "The Given Path Does Not Exist!"},
     {"sPathCouldNotBeOpened", "The Given Path Could Not Be Opened!"},

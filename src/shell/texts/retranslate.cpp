@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -18,6 +19,7 @@ namespace {
 const char* const kTextName = "textName";
 const char* const kHintName = "hintName";
 const char* const kItemNames = "itemNames";
+const char* const kPlaceholderName = "placeholderName";
 
 QString withoutAccelerators(QString text)
 {
@@ -42,7 +44,8 @@ void applyText(QObject* target, const QString& text)
         item->setText(withShortcutColumn(text, item->shortcut()));
         item->setStatusTip(withoutAccelerators(text));
     } else if (auto* group = qobject_cast<QGroupBox*>(target)) {
-        group->setTitle(text);
+        // Some titles keep the blanks that once padded them in their frame.
+        group->setTitle(text.trimmed());
     } else if (auto* button = qobject_cast<QAbstractButton*>(target)) {
         button->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(target)) {
@@ -72,9 +75,19 @@ void applyBound(QObject* target)
     const QVariant itemNames = target->property(kItemNames);
     if (auto* box = qobject_cast<QComboBox*>(target); box && itemNames.isValid()) {
         const QStringList names = itemNames.toStringList();
-        for (int i = 0; i < names.size() && i < box->count(); ++i)
-            if (!names[i].isEmpty())
-                box->setItemText(i, resourceString(names[i]));
+        for (int i = 0; i < names.size() && i < box->count(); ++i) {
+            if (names[i].isEmpty())
+                continue;
+            QString text;
+            for (const QString& part : names[i].split(u'|'))
+                text += resourceString(part);
+            box->setItemText(i, text);
+        }
+    }
+    const QVariant placeholderName = target->property(kPlaceholderName);
+    if (auto* edit = qobject_cast<QLineEdit*>(target); edit && placeholderName.isValid()) {
+        edit->setPlaceholderText(resourceString(placeholderName.toString()));
+        edit->setToolTip(edit->placeholderText());
     }
 }
 
@@ -95,6 +108,12 @@ void bindHint(QObject* target, const QString& hintName)
 void bindItems(QObject* target, const QStringList& itemNames)
 {
     target->setProperty(kItemNames, itemNames);
+    applyBound(target);
+}
+
+void bindPlaceholder(QObject* target, const QString& placeholderName)
+{
+    target->setProperty(kPlaceholderName, placeholderName);
     applyBound(target);
 }
 

@@ -13,10 +13,13 @@ class QObject;
 //  - "textName": the text of an action, button or label, the title of a
 //    menu, group box or tool bar, or (on a page of a tab widget) the tab;
 //  - "hintName": the tool tip;
-//  - "itemNames": the items of a combo box, in order.
+//  - "itemNames": the items of a combo box, in order; an item of several
+//    names joined by "|" shows their texts one after the other;
+//  - "placeholderName": the placeholder text of a line edit, also its tool tip.
 void bindText(QObject* target, const QString& textName);
 void bindHint(QObject* target, const QString& hintName);
 void bindItems(QObject* target, const QStringList& itemNames);
+void bindPlaceholder(QObject* target, const QString& placeholderName);
 
 // Binds every caption under root that shows a built-in English text of the
 // string table to that text's name (objects already bound keep their

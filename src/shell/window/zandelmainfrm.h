@@ -48,6 +48,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QWindow;
 class ResultListView;
 class ResultModelsWriter;
 class RunStateController;
@@ -86,6 +87,8 @@ public:
         // How a thread's nice value is set and read; by default the system's.
         std::function<int(int tid, int nice)> setThreadNice;
         std::function<int(int tid)> getThreadNice;
+        // How the window manager is asked to move the window; by default Qt's.
+        std::function<bool(QWindow*)> startSystemMove;
     };
 
     explicit TZandelMainFrm(StartParameters start, QWidget* parent = nullptr);
@@ -226,6 +229,7 @@ private:
     void setupSummaryPage();
     void setupBadMissingPage();
     void setupSettingsPages();
+    void startWindowMove();
     QWidget* setupVisualPage();
     QWidget* setupTabsheetsPage();
     QWidget* setupSkiplistTypesPage();
@@ -262,6 +266,7 @@ private:
     void rgTaskPrioClick(int item, bool interactive);
     void applyTaskPrioAtStart();
     void lblIniLocClick();
+    void showSettingsLocation();
     void edSpCChange();
 
     // ---- Tray icon ----
@@ -269,6 +274,8 @@ private:
     void showTrayIcon();
     void trayIconChanged(const QIcon& icon, const QString& toolTip);
     void ZandelTrayIconClick();
+    void Exit3Click();
+    void updateTrayHostCommands();
     void showFromTray();
     void SetMinimizeToTray(bool Value);
 
@@ -340,6 +347,8 @@ private:
     void fillLanguageMenuAndList();
     void retranslateWindow();
     void refreshToolButtonHints();
+    void RefreshButtons(QMenu* source, QToolBar* target);
+    void tsLanguagesShow();
     void lvAvailableLanguagesSelectItem();
     void ChooseLanguage1Click();
     void ContactTheAuthor1Click();
@@ -446,6 +455,7 @@ private:
     QMenu* pumBMF = nullptr;
     QMenu* pumTray = nullptr;
     QSystemTrayIcon* ZandelTrayIcon = nullptr;
+    QTimer* m_trayHostTimer = nullptr;
     QImage m_trayImageShown;
     // What the tray menu last showed of the engine's state.
     bool m_trayMenuPaused = false;

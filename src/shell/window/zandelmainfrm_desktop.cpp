@@ -5,6 +5,7 @@
 #include "desktopintegration.h"
 #include "mymessagedlg.h"
 #include "resourcestrings.h"
+#include "retranslate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -123,12 +124,11 @@ void TZandelMainFrm::refreshDesktopIntegrationState()
     SetAppPath(m_desktop->commandLinkPresent());
     SetSendTo(m_desktop->entryPresent(kSendTo));
     SetSendToCreate(!m_desktop->presentEntryWithPrefix(kSendToCreate).isEmpty());
-    action(QStringLiteral("miCreateRegistryComplete"))
-        ->setText(resourceString(m_desktop->entryPresent(kCreateMenu) ? QStringLiteral("sRemoveCreateMenu")
-                                                                        : QStringLiteral("sAddCreateMenu")));
-    action(QStringLiteral("miCheckFolder"))
-        ->setText(resourceString(m_desktop->entryPresent(kCheckFolder) ? QStringLiteral("sRemoveCheckFolder")
-                                                                         : QStringLiteral("sAddCheckFolder")));
+    // Bound, so a language switch shows the state in the new language.
+    bindText(action(QStringLiteral("miCreateRegistryComplete")),
+             m_desktop->entryPresent(kCreateMenu) ? QStringLiteral("sRemoveCreateMenu") : QStringLiteral("sAddCreateMenu"));
+    bindText(action(QStringLiteral("miCheckFolder")),
+             m_desktop->entryPresent(kCheckFolder) ? QStringLiteral("sRemoveCheckFolder") : QStringLiteral("sAddCheckFolder"));
     for (std::size_t i = 0; i < checksumTypeCount; ++i) {
         const QSignalBlocker blocker(m_reggedTypeBoxes[static_cast<int>(i)]);
         m_reggedTypeBoxes[static_cast<int>(i)]->setChecked(m_desktop->fileTypeRegistered(mimeTypeOf(i)));

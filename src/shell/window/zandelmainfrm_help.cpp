@@ -1,6 +1,7 @@
 #include "zandelmainfrm.h"
 
 #include "buildinfo.h"
+#include "formplacement.h"
 #include "frmabout.h"
 #include "frmupdate.h"
 #include "helpfiles.h"
@@ -119,8 +120,10 @@ void TZandelMainFrm::About1Click()
     frmAbout->setTexts(m_sAppTitle, programFileVersion().PreRelease, m_formats.formatDate(built.date()),
                        websiteAddress());
     frmAbout->adjustSize();
-    frmAbout->move(frameGeometry().center() - frmAbout->rect().center());
+    CenterFormOverForm(this, frmAbout);
     frmAbout->show();
+    // Shown, the box has its final size (its style and frame are applied).
+    CenterFormOverForm(this, frmAbout);
     frmAbout->raise();
     frmAbout->activateWindow();
 }

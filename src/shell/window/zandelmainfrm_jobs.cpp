@@ -121,7 +121,8 @@ void TZandelMainFrm::SelectDirectory1Click()
     const PathKind kind = probePath(path);
     if (kind == PathKind::Nothing)
         return;
-    sStartDir = kind == PathKind::File ? QFileInfo(path).path() : path;
+    // The picker shows files: a chosen file is preselected next time.
+    sStartDir = path;
     m_logModel->clear();
     clearSummaryList();
     checkPath(path);
@@ -270,8 +271,15 @@ void TZandelMainFrm::TimerLoadTimer()
 
 void TZandelMainFrm::WMRestoreInstance()
 {
-    if (fAllowmultipleInstances)
+    // The second start shows the window it found in any case: a hidden one
+    // is shown, a visible one comes to the top.
+    if (fAllowmultipleInstances) {
+        if (!isVisible())
+            showFromTray();
+        else
+            raise();
         return;
+    }
     if (!isVisible()) {
         showFromTray();
     } else if (!IsOtherFormVisible()) {
@@ -313,10 +321,13 @@ void TZandelMainFrm::WMDropFiles(const QStringList& items, Qt::KeyboardModifiers
     m_engine->bAbortFolder = false;
     m_engine->bAbortProgress = false;
     RunStartTick = m_host->tickCount();
-    if (pcMain->currentWidget() == tsSFV)
+    if (pcMain->currentWidget() == tsSFV) {
         dropOnSummaryPage(items);
-    else
+    } else {
+        // Off the summary page a drop starts a new summary, check or creation alike.
+        clearSummaryList();
         dropForChecks(items, modifiers);
+    }
 }
 
 void TZandelMainFrm::dropOnSettingsPage(const QString& item)

@@ -6,6 +6,7 @@
 #include "buildinfo.h"
 #include "checkengine.h"
 #include "enginetexts.h"
+#include "eventhook.h"
 #include "inifile.h"
 #include "languagetable.h"
 #include "melweblabel.h"
@@ -18,15 +19,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +77,13 @@ void TZandelMainFrm::setupLanguages()
     connect(lvAvailableLanguages, &QTreeWidget::itemDoubleClicked, this, [this] { MyLanguageClick(-1); });
     connect(lvAvailableLanguages, &QTreeWidget::itemSelectionChanged, this,
             &TZandelMainFrm::lvAvailableLanguagesSelectItem);
+    // Shown either way: its own tab chosen, or the settings page with it.
+    if (QWidget* page = findChild<QWidget*>(QStringLiteral("tsLanguages")))
+        new EventHook(page, [this](QEvent* event) {
+            if (event->type() == QEvent::Show)
+                tsLanguagesShow();
+            return false;
+        });
 
     pumLanguages = new QMenu(this);
     pumLanguages->setObjectName(QStringLiteral("pumLanguages"));
@@ -137,7 +149,8 @@ void TZandelMainFrm::setupLanguages()
         listRow->setData(0, kUsableRole, state.compatible);
         listRow->setIcon(0, languageIcon(row));
         listRow->setText(1, QString::fromUtf8(record.Author));
-        listRow->setText(2, QString::fromLatin1(record.Date));
+        listRow->setText(2, QLocale().toString(QDate::fromString(QString::fromLatin1(record.Date), Qt::ISODate),
+                                               QLocale::ShortFormat));
         listRow->setText(3, QString::fromUtf8(record.Email));
         if (!state.compatible)
             listRow->setToolTip(0, state.problem);
@@ -186,6 +199,12 @@ void TZandelMainFrm::fillLanguageMenuAndList()
                                            resourceString(QStringLiteral("sColAuthor")),
                                            resourceString(QStringLiteral("sColDate")),
                                            resourceString(QStringLiteral("sColUrlEmail"))});
+    // The designed widths, wider where a name or a date in this language's
+    // form would be cut.
+    const int widths[] = {160, 220, 72};
+    for (int column = 0; column < 3; ++column)
+        lvAvailableLanguages->setColumnWidth(
+            column, std::max(widths[column], static_cast<QAbstractItemView*>(lvAvailableLanguages)->sizeHintForColumn(column)));
 }
 
 void TZandelMainFrm::MyLanguageClick(int index)
@@ -223,12 +242,20 @@ void TZandelMainFrm::retranslateWindow()
     const int spcColumn = cbColumnSPC->currentIndex();
     retranslateTree(this);
     fillLanguageMenuAndList();
+    // With a language in force the command also takes a single file.
+    bindText(action(QStringLiteral("SelectDirectory1")), QStringLiteral("sAddFilesSelectFileFolder"));
     refreshToolButtonHints();
+    RefreshButtons(pumCTC, tbProgress);
+    RefreshButtons(pumSFVSummary, tbSummary);
+    RefreshButtons(pumBMF, tbBMF);
+    ReloadHistory();
     DynCheckBoxCaptions();
     cbSkipListTypesChange();
     cbAddExtsChange();
     FillColumnBox();
     cbColumnSPC->setCurrentIndex(spcColumn);
+    // The pause item says "Continue" while paused; its copy follows it.
+    pumTrayPopup();
     copyPauseItems();
     FillMenu(miBadMissingFilesColumns, pumCopyBMFColumn, clbBMFColumns, ListViewBMF, QStringLiteral("ListViewBMF"));
     FillMenu(miChecksumHashSummaryColumns, pumCopySFVColumn, clbSFVColumns, ListViewSFV,
@@ -236,8 +263,7 @@ void TZandelMainFrm::retranslateWindow()
     EnableDisableProgressLogButtons();
     EnableDisableSFVSummaryButtons();
     EnableDisableBadFilesButtons();
-    lblIniLoc->setText(resourceString(QStringLiteral("sSettingsStoredHere")) + u'\n' + MyIniFile->FileName());
-    lblIniLoc->setToolTip(resourceString(QStringLiteral("sLocationOfSettings")) + u'\n' + MyIniFile->FileName());
+    showSettingsLocation();
     lvAvailableLanguagesSelectItem();
     m_engine->UpdateStatusbar();
     setWindowTitle(m_sAppTitle);
@@ -268,6 +294,36 @@ void TZandelMainFrm::refreshToolButtonHints()
         const QString caption = item->iconText() + u' ' + fileWord;
         item->setText(withShortcutColumn(caption, item->shortcut()));
         item->setToolTip(create + QStringLiteral(": ") + caption);
+    }
+}
+
+void TZandelMainFrm::tsLanguagesShow()
+{
+    if (!gbLanguages->isVisible())
+        return;
+    for (int i = 0; i < lvAvailableLanguages->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvAvailableLanguages->topLevelItem(i);
+        if (row->data(0, kRowRole).toInt() == m_language) {
+            lvAvailableLanguages->setCurrentItem(row);
+            row->setSelected(true);
+            break;
+        }
+    }
+    lvAvailableLanguages->setFocus();
+}
+
+void TZandelMainFrm::RefreshButtons(QMenu* source, QToolBar* target)
+{
+    // The hints the list tool bars' buttons got when they were made, in the
+    // words of the language now in force.
+    const QList<QAction*> buttons = target->actions();
+    for (QAction* item : source->actions()) {
+        if (item->isSeparator() || !buttons.contains(item))
+            continue;
+        QString hint = item->text().section(u'\t', 0, 0).remove(u'&');
+        if (!item->shortcut().isEmpty())
+            hint += QStringLiteral(" (") + LocalizedShortCutToText(item->shortcut()) + u')';
+        item->setToolTip(hint);
     }
 }
 

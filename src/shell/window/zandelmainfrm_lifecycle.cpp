@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
+#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
@@ -111,6 +112,10 @@ void TZandelMainFrm::FormCreate()
     m_progress->setAppTitle(m_sAppTitle);
     m_progress->setProductName(QStringLiteral("Zandel"));
     m_progress->setLogImages([](int index) { return LogImages::icon(index).pixmap(16, 16); });
+    // The program's own picture, installed or not: the window, its dialogs
+    // and the idle tray icon show it.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/zandel.svg")));
+    m_progress->setIdleImage(QApplication::windowIcon().pixmap(16, 16).toImage());
     if (QAction* pause = action(QStringLiteral("tbPause")))
         m_progress->setPauseGlyph(pause->icon().pixmap(16, 16));
     const std::pair<int, const char*> progressHints[] = {
@@ -191,8 +196,7 @@ void TZandelMainFrm::FormCreate()
              QStringLiteral("ListViewSFV"));
     updateColourRule();
     cbShowColumnHintsClick();
-    lblIniLoc->setText(resourceString(QStringLiteral("sSettingsStoredHere")) + u'\n' + MyIniFile->FileName());
-    lblIniLoc->setToolTip(resourceString(QStringLiteral("sLocationOfSettings")) + u'\n' + MyIniFile->FileName());
+    showSettingsLocation();
     setupLanguages();
 
     const bool quitOnEscape = findChild<QCheckBox*>(QStringLiteral("cbQuitOnEscape"))->isChecked();
@@ -221,6 +225,9 @@ void TZandelMainFrm::FormCreate()
     applyStartPage();
 
     MyIniFile->setAutoSave(true);
+    // The start's own writes (among them AllowMultipleInstances) make the
+    // file on a first start, so that a second start finds it.
+    MyIniFile->save();
     timerSH->start();
 }
 
@@ -371,6 +378,15 @@ bool TZandelMainFrm::eventFilter(QObject* watched, QEvent* event)
     // are bound to nothing that takes the focus, so the same key in the main
     // menu is never ambiguous.
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide) {
+        // A dialog of the program opens or closes: the tray menu follows.
+        // Queued, so that it sees the dialog's end once its caller has
+        // taken its answer.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && widget->inherits("QDialog"))
+            QTimer::singleShot(0, this, &TZandelMainFrm::pumTrayPopup);
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);

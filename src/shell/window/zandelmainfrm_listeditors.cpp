@@ -4,6 +4,7 @@
 #include "droprules.h"
 #include "eventhook.h"
 #include "resourcestrings.h"
+#include "retranslate.h"
 #include "selectionrules.h"
 
 #include <QApplication>
@@ -31,8 +32,7 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& hintNam
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setPlaceholderText(resourceString(hintName));
-    edit->setToolTip(edit->placeholderText());
+    bindPlaceholder(edit, hintName);
     return edit;
 }
 

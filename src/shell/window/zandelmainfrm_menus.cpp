@@ -415,6 +415,8 @@ void TZandelMainFrm::setupTrayMenu()
     pumTray->addSeparator();
     QAction* stateOK = makeAction(QStringLiteral("miSetCurrentStateOK"), QStringLiteral("sSetCurrentStateOK"));
     connect(stateOK, &QAction::triggered, this, [this] {
+        if (IsOtherFormVisible())
+            return;
         m_engine->SetStateOK();
         m_engine->UpdateStatusbar();
     });
@@ -436,24 +438,41 @@ void TZandelMainFrm::setupTrayMenu()
                                       QStringLiteral("sPauseAfterCurrentChecksumFile")));
     QAction* quit = makeAction(QStringLiteral("Exit3"), QStringLiteral("sQuit"), {},
                                QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton);
-    connect(quit, &QAction::triggered, this, &TZandelMainFrm::Exit1Click);
+    connect(quit, &QAction::triggered, this, &TZandelMainFrm::Exit3Click);
     pumTray->addAction(quit);
 
-    // The tray's pause items and their copies in the File menu run the same commands.
+    // The tray's pause items and their copies in the File menu run the same
+    // commands; the tray's are drawn by the tray host even past a dialog.
     for (QAction* item : miPauseMain->actions()) {
+        std::function<void()> command;
         if (item->objectName() == QLatin1String("miPause"))
-            connect(item, &QAction::triggered, this, [this] { m_engine->mmiPauseClick(); });
+            command = [this] { m_engine->mmiPauseClick(); };
         else if (item->objectName() == QLatin1String("miPauseaftercurrentfile"))
-            connect(item, &QAction::triggered, this, [this] { m_engine->miPauseaftercurrentfileClick(); });
+            command = [this] { m_engine->miPauseaftercurrentfileClick(); };
         else if (item->objectName() == QLatin1String("miPauseaftercurrentchecksumfilecomplete"))
-            connect(item, &QAction::triggered, this,
-                    [this] { m_engine->miPauseaftercurrentchecksumfilecompleteClick(); });
+            command = [this] { m_engine->miPauseaftercurrentchecksumfilecompleteClick(); };
+        if (command)
+            connect(item, &QAction::triggered, this, [this, command] {
+                if (!IsOtherFormVisible())
+                    command();
+            });
     }
 }
 
 void TZandelMainFrm::copyPauseItems()
 {
-    for (QAction* item : miPauseMain->actions()) {
+    // Made once; later (a language switch) the copies take the items' captions.
+    const QList<QAction*> items = miPauseMain->actions();
+    const QList<QAction*> copies = mmiPauseMain->actions();
+    if (!copies.isEmpty()) {
+        if (copies.size() != items.size())
+            return;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (!items[i]->isSeparator())
+                copies[i]->setText(items[i]->text());
+        return;
+    }
+    for (QAction* item : items) {
         if (item->isSeparator()) {
             mmiPauseMain->addSeparator();
             continue;
@@ -1050,20 +1069,18 @@ void TZandelMainFrm::ListViewResize(ResultListView* target)
 void TZandelMainFrm::SetSendTo(bool Value)
 {
     fSendTo = Value;
-    action(QStringLiteral("miAddToContext"))
-        ->setText(resourceString(Value ? QStringLiteral("sRemoveSendTo") : QStringLiteral("sAddSendTo")));
+    bindText(action(QStringLiteral("miAddToContext")), Value ? QStringLiteral("sRemoveSendTo") : QStringLiteral("sAddSendTo"));
 }
 
 void TZandelMainFrm::SetSendToCreate(bool Value)
 {
     fSendToCreate = Value;
-    action(QStringLiteral("miAddCreateToContext"))
-        ->setText(resourceString(Value ? QStringLiteral("sRemoveSendToCreate") : QStringLiteral("sAddSendToCreate")));
+    bindText(action(QStringLiteral("miAddCreateToContext")),
+             Value ? QStringLiteral("sRemoveSendToCreate") : QStringLiteral("sAddSendToCreate"));
 }
 
 void TZandelMainFrm::SetAppPath(bool Value)
 {
     fAppPath = Value;
-    action(QStringLiteral("miAddToAppPath"))
-        ->setText(resourceString(Value ? QStringLiteral("sRemoveAppPath") : QStringLiteral("sAddAppPath")));
+    bindText(action(QStringLiteral("miAddToAppPath")), Value ? QStringLiteral("sRemoveAppPath") : QStringLiteral("sAddAppPath"));
 }

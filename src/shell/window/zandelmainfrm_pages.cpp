@@ -3,12 +3,15 @@
 #include "badmissingmodel.h"
 #include "badmissingview.h"
 #include "checkengine.h"
+#include "eventhook.h"
 #include "progresslogmodel.h"
 #include "progresslogview.h"
 #include "resourcestrings.h"
+#include "retranslate.h"
 #include "summarymodel.h"
 #include "summaryview.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -30,6 +34,10 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -122,6 +130,43 @@ void TZandelMainFrm::setupPages()
     StatusBarDetails = new QStatusBar(this);
     StatusBarDetails->setObjectName(QStringLiteral("StatusBarDetails"));
     setStatusBar(StatusBarDetails);
+
+    // Either status bar moves the window as its title bar would. The move
+    // starts once the pressed mouse moves, so that a double click still
+    // reaches the bar (it copies the panels).
+    for (QStatusBar* bar : {StatusBarProgress, StatusBarDetails}) {
+        auto pressedAt = std::make_shared<std::optional<QPoint>>();
+        new EventHook(bar, [this, pressedAt](QEvent* event) {
+            const QEvent::Type type = event->type();
+            if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+                return false;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->globalPosition().toPoint();
+            if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+                *pressedAt = at;
+            } else if (type == QEvent::MouseMove && *pressedAt && (mouse->buttons() & Qt::LeftButton)) {
+                if ((at - **pressedAt).manhattanLength() < QApplication::startDragDistance())
+                    return false;
+                pressedAt->reset();
+                startWindowMove();
+                return true;
+            } else if (type == QEvent::MouseButtonRelease) {
+                pressedAt->reset();
+            }
+            return false;
+        });
+    }
+}
+
+void TZandelMainFrm::startWindowMove()
+{
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    if (m_start.startSystemMove)
+        m_start.startSystemMove(window);
+    else
+        window->startSystemMove();
 }
 
 void TZandelMainFrm::setupLogPage()
@@ -220,7 +265,8 @@ QCheckBox* TZandelMainFrm::makeCheckBox(QWidget* parent, const QString& name, co
 QGroupBox* TZandelMainFrm::makeRadioGroup(QWidget* parent, const QString& name, const QString& titleName,
                                           const QStringList& itemNames)
 {
-    auto* group = makeGroup(parent, name, resourceString(titleName).trimmed());
+    auto* group = makeGroup(parent, name, QString());
+    bindText(group, titleName);
     auto* buttons = new QButtonGroup(group);
     buttons->setObjectName(name + QStringLiteral("Items"));
     auto* layout = new QVBoxLayout(group);
@@ -273,7 +319,9 @@ QWidget* TZandelMainFrm::setupVisualPage()
                                               {QStringLiteral("sTaskPrioIdle"), QStringLiteral("sTaskPrioNormal"),
                                                QStringLiteral("sTaskPrioHigh")}));
     behaviourLayout->addStretch(1);
-    layout->addWidget(behaviour, 0, 1, 2, 1);
+    // One column: side by side, the groups' longest captions (Russian,
+    // Polish, Ukrainian) would not fit the smallest window's width.
+    layout->addWidget(behaviour, 1, 0);
 
     QGroupBox* copy = makeGroup(page, QStringLiteral("gbCopyPath"), text("sGbCopyPath"));
     auto* copyLayout = new QVBoxLayout(copy);
@@ -290,16 +338,14 @@ QWidget* TZandelMainFrm::setupVisualPage()
     }
     enableWith(askCopy, copyRadios);
     copyLayout->addStretch(1);
-    layout->addWidget(copy, 1, 0);
+    layout->addWidget(copy, 2, 0);
 
     lblIniLoc = new QLabel(page);
     lblIniLoc->setObjectName(QStringLiteral("lblIniLoc"));
     lblIniLoc->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblIniLoc->setWordWrap(true);
-    layout->addWidget(lblIniLoc, 2, 0, 1, 2);
-    layout->setRowStretch(3, 1);
-    layout->setColumnStretch(0, 1);
-    layout->setColumnStretch(1, 1);
+    layout->addWidget(lblIniLoc, 3, 0);
+    layout->setRowStretch(4, 1);
     return page;
 }
 
@@ -354,10 +400,14 @@ QWidget* TZandelMainFrm::setupTabsheetsPage()
     for (const char* unit : {"sUnitByte", "sUnitKByte", "sUnitMByte", "sUnitGByte", "sUnitTByte"})
         cbSizeColumnUnit->addItem(text(unit));
     cbSpeedColumnUnit = makeCombo(columns, QStringLiteral("cbSpeedColumnUnit"));
+    QStringList speedUnits;
     for (const char* per : {"sPerSecond", "sPerMinute", "sPerHour"}) {
-        for (const char* unit : {"sUnitByte", "sUnitKByte", "sUnitMByte", "sUnitGByte", "sUnitTByte"})
+        for (const char* unit : {"sUnitByte", "sUnitKByte", "sUnitMByte", "sUnitGByte", "sUnitTByte"}) {
             cbSpeedColumnUnit->addItem(text(unit) + text(per));
+            speedUnits << QString::fromLatin1(unit) + u'|' + QString::fromLatin1(per);
+        }
     }
+    bindItems(cbSpeedColumnUnit, speedUnits);
     units->addRow(text("sLblSizeColumnUnit"), cbSizeColumnUnit);
     units->addRow(text("sLblSpeedColumnUnit"), cbSpeedColumnUnit);
     columnsLayout->addLayout(units, 2, 0, 1, 2);

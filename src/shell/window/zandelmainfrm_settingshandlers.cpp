@@ -37,6 +37,14 @@ void TZandelMainFrm::setupSettingsHandlers()
 
 }
 
+void TZandelMainFrm::showSettingsLocation()
+{
+    const QString file = MyIniFile->FileName();
+    lblIniLoc->setText(resourceString(QStringLiteral("sSettingsStoredHere")) + u'\n' + file);
+    lblIniLoc->setToolTip(resourceString(QStringLiteral("sLocationOfSettings")) + u'\n' + file + u'\n'
+                          + resourceString(QStringLiteral("sClickToOpenSettingsFolder")));
+}
+
 void TZandelMainFrm::btnSetEditChecksumFileAppClick()
 {
     auto* editor = findChild<QLineEdit*>(QStringLiteral("edEditChecksumFileApp"));

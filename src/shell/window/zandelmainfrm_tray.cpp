@@ -4,6 +4,7 @@
 #include "logimages.h"
 #include "progressdisplay.h"
 #include "resourcestrings.h"
+#include "retranslate.h"
 #include "resultmodelswriter.h"
 #include "guihost.h"
 
@@ -39,6 +40,20 @@ void TZandelMainFrm::setupTrayIcon()
     connect(hide, &QAction::triggered, this, &TZandelMainFrm::HideToTray1Click);
     File1->insertAction(action(QStringLiteral("Exit1")), hide);
     File1->insertSeparator(action(QStringLiteral("Exit1")));
+
+    // A tray host may come and go with the desktop's panel; the hiding
+    // command is offered only while there is one.
+    m_trayHostTimer = new QTimer(this);
+    m_trayHostTimer->setObjectName(QStringLiteral("timerTrayHost"));
+    m_trayHostTimer->setInterval(1000);
+    connect(m_trayHostTimer, &QTimer::timeout, this, &TZandelMainFrm::updateTrayHostCommands);
+    m_trayHostTimer->start();
+    updateTrayHostCommands();
+}
+
+void TZandelMainFrm::updateTrayHostCommands()
+{
+    action(QStringLiteral("HideToTray1"))->setEnabled(trayHostAvailable());
 }
 
 void TZandelMainFrm::showAtStart()
@@ -99,17 +114,30 @@ void TZandelMainFrm::pumTrayPopup()
     const bool paused = m_engine->Paused();
     m_trayMenuPaused = paused;
     m_trayMenuNewBadMissing = m_engine->bNewBadMissing;
-    action(QStringLiteral("Show3"))
-        ->setText(resourceString(!isVisible() || isMinimized() ? QStringLiteral("sShow") : QStringLiteral("sHide")));
+    // Bound, so a language switch shows the state in the new language.
+    bindText(action(QStringLiteral("Show3")),
+             !isVisible() || isMinimized() ? QStringLiteral("sShow") : QStringLiteral("sHide"));
     // After a hidden start the last item says what it does to the work.
     if (!m_startup.bStartedVisible)
-        action(QStringLiteral("Exit3"))
-            ->setText(resourceString(running ? QStringLiteral("sCancel1") : QStringLiteral("sExitTray")));
-    action(QStringLiteral("miPause"))->setEnabled(running);
-    action(QStringLiteral("miPauseaftercurrentfile"))->setEnabled(running && !paused);
-    action(QStringLiteral("miPauseaftercurrentchecksumfilecomplete"))->setEnabled(running && !paused);
-    action(QStringLiteral("miSetCurrentStateOK"))->setEnabled(running && m_engine->bNewBadMissing);
+        bindText(action(QStringLiteral("Exit3")), running ? QStringLiteral("sCancel1") : QStringLiteral("sExitTray"));
+    // The tray host draws the menu itself, past any modal dialog: while one
+    // of the program's dialogs is open, the menu offers nothing.
+    const bool free = !IsOtherFormVisible();
+    action(QStringLiteral("Show3"))->setEnabled(free);
+    action(QStringLiteral("Exit3"))->setEnabled(free);
+    action(QStringLiteral("miPause"))->setEnabled(free && running);
+    action(QStringLiteral("miPauseaftercurrentfile"))->setEnabled(free && running && !paused);
+    action(QStringLiteral("miPauseaftercurrentchecksumfilecomplete"))->setEnabled(free && running && !paused);
+    action(QStringLiteral("miSetCurrentStateOK"))->setEnabled(free && running && m_engine->bNewBadMissing);
     action(QStringLiteral("miPause"))->setText(m_engine->GetPauseState());
+}
+
+void TZandelMainFrm::Exit3Click()
+{
+    // The menu may have been drawn before the dialog opened.
+    if (IsOtherFormVisible())
+        return;
+    Exit1Click();
 }
 
 void TZandelMainFrm::Show3Click()
@@ -138,16 +166,13 @@ void TZandelMainFrm::showFromTray()
 
 void TZandelMainFrm::HideToTray1Click()
 {
-    if (!isVisible())
+    // Without a tray host a hidden window could not be reached again, and a
+    // minimized one neither under a window manager without a task bar.
+    if (!isVisible() || !trayHostAvailable())
         return;
     bHidingToTray = true;
     SavedWindowState = windowState() & ~Qt::WindowMinimized;
-    // Without a tray host a hidden window could not be reached again:
-    // it is minimized instead and stays in the window list.
-    if (trayHostAvailable())
-        hide();
-    else if (!isMinimized())
-        showMinimized();
+    hide();
     bHidingToTray = false;
     m_progress->UpdateTrayIcon();
     pumTrayPopup();

@@ -6,6 +6,8 @@
 #include "dialogdriver.h"
 #include "formplacement.h"
 #include "inifile.h"
+#include "resourcestrings.h"
+#include "languagetable.h"
 #include "mymessagedlg.h"
 #include "progresslogmodel.h"
 #include "runrig.h"
@@ -38,6 +40,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 
@@ -62,6 +65,7 @@ protected:
     void TearDown() override
     {
         WindowFixture::TearDown();
+        resetResourceStrings();
         int i = 0;
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             qputenv(name, m_savedEnvironment[i++]);
@@ -79,6 +83,7 @@ protected:
         start.trayAvailable = [this] { return m_trayAvailable; };
         start.setThreadNice = m_setThreadNice;
         start.getThreadNice = m_getThreadNice;
+        start.languageFolder = m_languageFolder;
         m_window = std::make_unique<TZandelMainFrm>(std::move(start));
         if (show)
             m_window->show();
@@ -123,7 +128,19 @@ protected:
         return text;
     }
 
+    // Copies of the shipped language files of these rows, for the next start.
+    void shipLanguages(std::initializer_list<int> rows)
+    {
+        m_languageFolder = path(u("languages"));
+        QDir().mkpath(m_languageFolder);
+        for (int row : rows) {
+            const QString name = languageFileName(row);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZANDEL_TEST_LANGUAGE_DIR "/") + name, m_languageFolder + u'/' + name));
+        }
+    }
+
     QByteArrayList m_savedEnvironment;
+    QString m_languageFolder;
     bool m_trayAvailable = false;
     std::function<int(int, int)> m_setThreadNice;
     std::function<int(int)> m_getThreadNice;
@@ -366,6 +383,7 @@ TEST_F(PresenceTest, AStoredPriorityThatIsRefusedAtStartIsLogged)
 struct HideCase {
     const char* name;
     std::function<void(PresenceTest&, TZandelMainFrm&)> act;
+    bool minimizesWithoutTray;  // an ordinary minimize
 };
 
 void PrintTo(const HideCase& c, std::ostream* os)
@@ -384,21 +402,22 @@ protected:
 };
 
 const HideCase kHideCases[] = {
-    {"F9", [](PresenceTest&, TZandelMainFrm& w) { w.findChild<QAction*>(u("HideToTray1"))->trigger(); }},
-    {"MinimizeWithMinimizeToTray", [](PresenceTest&, TZandelMainFrm& w) { w.showMinimized(); }},
-    {"TrayClick", [](PresenceTest&, TZandelMainFrm& w) { w.Show3Click(); }},
+    {"F9", [](PresenceTest&, TZandelMainFrm& w) { w.findChild<QAction*>(u("HideToTray1"))->trigger(); }, false},
+    {"MinimizeWithMinimizeToTray", [](PresenceTest&, TZandelMainFrm& w) { w.showMinimized(); }, true},
+    {"TrayClick", [](PresenceTest&, TZandelMainFrm& w) { w.Show3Click(); }, false},
 };
 
-// Without a tray host a hidden window could not be reached again: it is
-// minimized and stays in the window list.
-TEST_P(HideTest, WithoutATrayHostTheWindowIsMinimizedNeverHidden)
+// Without a tray host a hidden window could not be reached again, and a
+// minimized one neither without a task bar: hiding does nothing, and
+// minimizing stays an ordinary minimize.
+TEST_P(HideTest, WithoutATrayHostTheWindowIsNeverHidden)
 {
     start(false);
     TZandelMainFrm& window = open();
     GetParam().act(*this, window);
     QTest::qWait(50);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.isMinimized());
+    EXPECT_EQ(window.isMinimized(), GetParam().minimizesWithoutTray);
 }
 
 TEST_P(HideTest, WithATrayHostTheWindowLeavesForTheTray)
@@ -414,6 +433,20 @@ TEST_P(HideTest, WithATrayHostTheWindowLeavesForTheTray)
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, HideTest, ::testing::ValuesIn(kHideCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenceTest, HideToTrayIsOfferedOnlyWhileATrayHostIsThere)
+{
+    TZandelMainFrm& window = open();
+    EXPECT_FALSE(action("HideToTray1")->isEnabled());
+    window.HideToTray1Click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    // The panel with the tray comes later.
+    m_trayAvailable = true;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return action("HideToTray1")->isEnabled(); }, 5000));
+    action("HideToTray1")->trigger();
+    EXPECT_FALSE(window.isVisible());
+}
 
 TEST_F(PresenceTest, AHiddenStartIsMinimizedWithoutATrayHostAndLeftToTheTrayWithOne)
 {
@@ -450,6 +483,45 @@ TEST_F(PresenceTest, AClickOnTheIconWhileAMessageIsOpenDoesNothing)
     });
     MyMessageDlg::ask(u("A question"), mtInformation, mbOK, &window);
     EXPECT_TRUE(visibleDuringMessage);
+}
+
+// The tray host draws its menu past the program's dialogs: while the folder
+// picker is open the menu offers nothing, and an item taken from a menu
+// drawn before does nothing.
+TEST_F(PresenceTest, TheTrayMenuIsOffWhileADialogIsOpen)
+{
+    m_trayAvailable = true;
+    TZandelMainFrm& window = open();
+    window.runState().SetRunning(true);
+    window.engine().bNewBadMissing = true;
+    window.engine().SetPaused(false);
+    const char* const items[] = {"Show3", "miSetCurrentStateOK", "miPause", "miPauseaftercurrentfile",
+                                 "miPauseaftercurrentchecksumfilecomplete", "Exit3"};
+    for (const char* name : items)
+        ASSERT_TRUE(action(name)->isEnabled()) << name;
+    window.runState().SetRunning(false);
+
+    QSignalSpy closed(&window, &TZandelMainFrm::closed);
+    QStringList enabledDuringDialog;
+    answerNextDialog([&](QDialog* dialog) {
+        EXPECT_TRUE(qobject_cast<QFileDialog*>(dialog));
+        QTest::qWait(0);
+        for (const char* name : items)
+            if (action(name)->isEnabled())
+                enabledDuringDialog << u(name);
+        // Items of a menu the tray host drew before the dialog opened.
+        action("Exit3")->setEnabled(true);
+        action("Exit3")->trigger();
+        action("Show3")->setEnabled(true);
+        action("Show3")->trigger();
+        dialog->reject();
+    });
+    action("SelectDirectory1")->trigger();
+    EXPECT_EQ(enabledDuringDialog, QStringList());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    // Closed, the dialog gives the menu back.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return action("Exit3")->isEnabled() && action("Show3")->isEnabled(); }, 2000));
 }
 
 // The tray host may never say that the menu opens: the captions and the
@@ -494,6 +566,44 @@ TEST_F(PresenceTest, TheTrayMenuFollowsTheRunStateWithoutBeingOpened)
     EXPECT_EQ(action("Show3")->text(), u("Hide"));
     window.HideToTray1Click();
     EXPECT_EQ(action("Show3")->text(), u("Show"));
+}
+
+// A language switch shows each state-dependent caption in the new
+// language: the tray's Show/Hide, its pause item while paused and that
+// item's copy in the File menu, and the desktop entries' add/remove.
+TEST_F(PresenceTest, ALanguageSwitchKeepsTheStatesOfTheCaptions)
+{
+    shipLanguages({0, 1});
+    m_trayAvailable = true;
+    TZandelMainFrm& window = open();
+    window.HideToTray1Click();
+    action("miAddToContext")->trigger();
+    action("miCheckFolder")->trigger();
+    window.runState().SetRunning(true);
+    window.runState().SetPaused(true);
+    const QString showEnglish = action("Show3")->text();
+    const QString removeEnglish = action("miAddToContext")->text();
+    const QString pauseEnglish = action("miPause")->text();
+
+    window.MyLanguageClick(1);
+    const auto res = [](const char* name) { return resourceString(QString::fromLatin1(name)); };
+    EXPECT_EQ(action("Show3")->text(), res("sShow"));
+    EXPECT_NE(action("Show3")->text(), showEnglish);
+    EXPECT_EQ(action("miAddToContext")->text(), res("sRemoveSendTo"));
+    EXPECT_NE(action("miAddToContext")->text(), removeEnglish);
+    EXPECT_EQ(action("miCheckFolder")->text(), res("sRemoveCheckFolder"));
+    EXPECT_EQ(action("miAddToAppPath")->text(), res("sAddAppPath"));
+    EXPECT_EQ(action("miPause")->text(), window.engine().GetPauseState());
+    EXPECT_NE(action("miPause")->text(), pauseEnglish);
+    EXPECT_EQ(action("mmiPause")->text(), action("miPause")->text());
+
+    // Back in English, the states are kept.
+    window.runState().SetPaused(false);
+    window.runState().SetRunning(false);
+    window.Show3Click();
+    window.MyLanguageClick(0);
+    EXPECT_EQ(action("Show3")->text(), u("Hide"));
+    EXPECT_EQ(action("miAddToContext")->text(), removeEnglish);
 }
 
 // ---- Desktop integration through the menu ----

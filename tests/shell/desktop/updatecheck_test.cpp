@@ -47,9 +47,17 @@ TEST(UpdateCheckTest, ServerRepliesGiveTheirOutcome)
         {"2.10.0 against 2.9.0", okReply("[Zandel]\r\nVersion=2.10.0\r\n"), {2, 9, 0}, UpdateOutcome::Newer},
         {"3.0.0 against 2.10.0", okReply("[Zandel]\r\nVersion=2.10.0\r\n"), {3, 0, 0}, UpdateOutcome::Older},
         {"an HTML page", okReply("<html><body>Not here</body></html>"), {0, 1, 0}, UpdateOutcome::NoDescription},
-        {"no Version", okReply("[Zandel]\r\nVersionStr=v9.9.9\r\n"), {0, 1, 0}, UpdateOutcome::NoDescription},
         {"Version=abc", okReply("[Zandel]\r\nVersion=abc\r\n"), {0, 1, 0}, UpdateOutcome::NoDescription},
-        {"old single number", okReply("[Zandel]\r\nVersion=10\r\n"), {0, 1, 0}, UpdateOutcome::NoDescription},
+        {"Version=2.4", okReply("[Zandel]\r\nVersion=2.4\r\n"), {0, 1, 0}, UpdateOutcome::NoDescription},
+        {"Version=-5", okReply("[Zandel]\r\nVersion=-5\r\n"), {0, 1, 0}, UpdateOutcome::NoDescription},
+        // The number form: the digits joined, compared as a number.
+        {"247 against 2.4.6", okReply("[Zandel]\r\nVersion=247\r\n"), {2, 4, 6}, UpdateOutcome::Newer},
+        {"246 against 2.4.6", okReply("[Zandel]\r\nVersion=246\r\n"), {2, 4, 6}, UpdateOutcome::Same},
+        {"245 against 2.4.6", okReply("[Zandel]\r\nVersion=245\r\n"), {2, 4, 6}, UpdateOutcome::Older},
+        {"2100 against 2.9.0", okReply("[Zandel]\r\nVersion=2100\r\n"), {2, 9, 0}, UpdateOutcome::Newer},
+        {"no Version is 10", okReply("[Zandel]\r\nVersionStr=v9.9.9\r\n"), {2, 4, 6}, UpdateOutcome::Older},
+        {"10 against 0.1.0", okReply("[Zandel]\r\nVersion=10\r\n"), {0, 1, 0}, UpdateOutcome::Same},
+        {"10 digits", okReply("[Zandel]\r\nVersion=1234567890\r\n"), {0, 1, 0}, UpdateOutcome::NoDescription},
         {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", {0, 1, 0},
          UpdateOutcome::Failed},
         {"Content-Length of 10 MiB",
@@ -79,6 +87,10 @@ TEST(UpdateCheckTest, HostileValuesAreShownLiterallyOrLeftOut)
     ASSERT_TRUE(dated);
     EXPECT_EQ(dated->versionText, QStringLiteral("v1.0.0"));  // too long: the version itself
     EXPECT_EQ(dated->releaseDate, QDate(2023, 3, 15));
+    const std::optional<UpdateDescription> numbered = parseUpdateDescription("[Zandel]\nVersion= 0247 \n");
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(numbered->versionText, QStringLiteral("247"));
+    EXPECT_EQ(numbered->versionNumber, 247);
 }
 
 TEST(UpdateCheckTest, RedirectsToAPlainAddressAreRefusedWithoutFollowing)

@@ -1,16 +1,20 @@
 #include "zandelmainfrm.h"
 
 #include "badmissingmodel.h"
+#include "checkengine.h"
 #include "checksumtypes.h"
 #include "enginetexts.h"
 #include "fakeupdateserver.h"
 #include "frmabout.h"
 #include "frmupdate.h"
 #include "languagetable.h"
+#include "kwztnthistory.h"
+#include "progressdisplay.h"
 #include "melweblabel.h"
 #include "progresslogmodel.h"
 #include "resourcestrings.h"
 #include "retranslate.h"
+#include "runstatecontroller.h"
 #include "runvalues.h"
 #include "updatecheck.h"
 #include "windowharness.h"
@@ -22,7 +26,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QLocale>
+#include <QToolBar>
+#include <QTabWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,6 +46,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -109,7 +121,8 @@ protected:
             if (expected.contains(u'%'))
                 continue;
             ++checked;
-            EXPECT_EQ(boundTextOf(object).section(u'\t', 0, 0).toStdString(), expected.toStdString())
+            // Group boxes show their titles without the padding blanks some have.
+            EXPECT_EQ(boundTextOf(object).section(u'\t', 0, 0).trimmed().toStdString(), expected.trimmed().toStdString())
                 << object->metaObject()->className() << ' ' << object->objectName().toStdString() << ' '
                 << name.toString().toStdString();
         }
@@ -249,10 +262,166 @@ TEST_F(LanguageWindowTest, ShortcutTextsUseTheLanguagesKeyWords)
     ASSERT_TRUE(selectButton);
     EXPECT_TRUE(selectButton->toolTip().endsWith(QStringLiteral("(Strg+O)"))) << selectButton->toolTip().toStdString();
     EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("SelectDirectory1"))->text(),
-              QStringLiteral("Ordner wählen\tStrg+O"));
+              QStringLiteral("Datei/Ordner wählen ...\tStrg+O"));
     // The log of a German start speaks German too.
     EXPECT_EQ(enginetexts::text("sLogFinished"), QStringLiteral("Fertig!"));
 }
+
+// The texts the window sets at run time follow a switch too, also those
+// made or changed after the start.
+TEST_F(LanguageWindowTest, RunTimeTextsFollowASwitch)
+{
+    ship(0);
+    ship(1);
+    ASSERT_TRUE(writeTestFile(m_dir.filePath(QStringLiteral("tree/a.txt")), "hello\n"));
+    ASSERT_TRUE(writeTestFile(m_dir.filePath(QStringLiteral("tree/files.sfv")), "a.txt 00000000\r\n"));
+    TZandelMainFrm& window = open();
+    // A run leaves its folder and time in the status bars.
+    window.checkPath(m_dir.filePath(QStringLiteral("tree")));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    // The move targets' menus are made anew when the history changes.
+    window.findChild<TKWZTntHistory*>(QStringLiteral("MoveHistory"))->AddItem(m_dir.filePath(QStringLiteral("t/")));
+
+    for (int language : {1, 0}) {
+        SCOPED_TRACE(language);
+        window.MyLanguageClick(language);
+        const auto res = [](const char* name) { return resourceString(QString::fromLatin1(name)); };
+        if (language == 1)
+            ASSERT_NE(res("sSelectTargetfolder"), defaultResourceString(QStringLiteral("sSelectTargetfolder")));
+        EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("SelectDirectory1"))->text().section(u'\t', 0, 0),
+                  res("sAddFilesSelectFileFolder"));
+        const QStringList location =
+            window.findChild<QLabel*>(QStringLiteral("lblIniLoc"))->toolTip().split(u'\n');
+        ASSERT_EQ(location.size(), 3);
+        EXPECT_EQ(location[0], res("sLocationOfSettings"));
+        EXPECT_EQ(location[2], res("sClickToOpenSettingsFolder"));
+        auto* speed = window.findChild<QComboBox*>(QStringLiteral("cbSpeedColumnUnit"));
+        EXPECT_EQ(speed->itemText(0), res("sUnitByte") + res("sPerSecond"));
+        EXPECT_EQ(speed->itemText(14), res("sUnitTByte") + res("sPerHour"));
+        EXPECT_EQ(window.findChild<QGroupBox*>(QStringLiteral("rgTaskPrio"))->title(), res("sRgTaskPrio").trimmed());
+        auto* skipEdit = window.findChild<QLineEdit*>(QStringLiteral("EditSkipFile"));
+        EXPECT_EQ(skipEdit->placeholderText(), res("sHintEditSkipFile"));
+        EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("pumSFVMoveSelectedFolders_Subentry_Select"))->text(),
+                  res("sSelectTargetfolder"));
+        EXPECT_TRUE(window.progressDisplay().progressPanel(3)->text().startsWith(u' ' + res("sStatusTime") + u':'))
+            << window.progressDisplay().progressPanel(3)->text().toStdString();
+        EXPECT_TRUE(window.progressDisplay().detailsPanel(4)->text().startsWith(u' ' + res("sStatusCurrentDirectory") + u':'))
+            << window.progressDisplay().detailsPanel(4)->text().toStdString();
+        // The list tool bars' hints: each button's command and its keys.
+        int hints = 0;
+        for (const char* bar : {"tbProgress", "tbSummary", "tbBMF"}) {
+            for (QAction* button : window.findChild<QToolBar*>(QString::fromLatin1(bar))->actions()) {
+                if (button->isSeparator() || button->toolTip().isEmpty())
+                    continue;
+                ++hints;
+                const QString command = button->text().section(u'\t', 0, 0).remove(u'&');
+                EXPECT_TRUE(button->toolTip().startsWith(command)) << button->toolTip().toStdString();
+            }
+        }
+        EXPECT_GT(hints, 10);
+    }
+}
+
+// The bad-file row names its two digests in the language in force.
+TEST_F(LanguageWindowTest, TheBadFileRowSpeaksTheLanguage)
+{
+    ship(0);
+    ship(1);
+    writeSettings("[Options]\nLanguage=1\n");
+    ASSERT_TRUE(writeTestFile(m_dir.filePath(QStringLiteral("tree/a.txt")), "hello\n"));
+    ASSERT_TRUE(writeTestFile(m_dir.filePath(QStringLiteral("tree/files.sfv")), "a.txt 00000000\r\n"));
+    TZandelMainFrm& window = open();
+    window.checkPath(m_dir.filePath(QStringLiteral("tree")));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    const QStringList bad = logTexts().filter(QStringLiteral("] <> "));
+    ASSERT_EQ(bad.size(), 1) << logTexts().join(u'|').toStdString();
+    EXPECT_TRUE(bad[0].contains(QStringLiteral("(CRC 363A3020 [Zieldatei] <> 00000000 [Erwartet])"))) << bad[0].toStdString();
+}
+
+// The languages page shows the active language selected, and each row's
+// translation date in the short date form.
+TEST_F(LanguageWindowTest, TheLanguagesPageSelectsTheActiveLanguage)
+{
+    ship(0);
+    ship(1);
+    ship(4);
+    writeSettings("[Options]\nLanguage=1\n");
+    TZandelMainFrm& window = open();
+    EXPECT_EQ(list()->topLevelItem(0)->text(2), QLocale().toString(QDate(2022, 7, 23), QLocale::ShortFormat));
+    EXPECT_EQ(list()->topLevelItem(2)->text(2), QLocale().toString(QDate(2022, 7, 5), QLocale::ShortFormat));
+
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    auto* settingsPages = window.findChild<QTabWidget*>(QStringLiteral("pcSettings"));
+    list()->setCurrentItem(list()->topLevelItem(2));
+    settingsPages->setCurrentIndex(0);
+    pages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tsSettings")));
+    settingsPages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tsLanguages")));
+    ASSERT_TRUE(list()->currentItem());
+    EXPECT_EQ(list()->currentItem()->data(0, Qt::UserRole).toInt(), 1);
+    EXPECT_TRUE(list()->currentItem()->isSelected());
+
+    // Shown again with the outer page.
+    list()->setCurrentItem(list()->topLevelItem(0));
+    pages->setCurrentIndex(0);
+    pages->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tsSettings")));
+    EXPECT_EQ(list()->currentItem()->data(0, Qt::UserRole).toInt(), 1);
+}
+
+// File › Pause holds the tray's pause items once, whatever language files
+// there are and however often the language changes, so Ctrl+P is one
+// shortcut and pauses and continues a run.
+struct PauseMenuCase {
+    const char* name;
+    std::vector<int> shipped;
+    std::vector<int> switches;  // languages switched to after the start
+};
+
+void PrintTo(const PauseMenuCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PauseMenuTest : public LanguageWindowTest, public ::testing::WithParamInterface<PauseMenuCase> {};
+
+TEST_P(PauseMenuTest, FilePauseHoldsTheTrayItemsOnceAndCtrlPPauses)
+{
+    for (int row : GetParam().shipped)
+        ship(row);
+    TZandelMainFrm& window = open();
+    for (int row : GetParam().switches)
+        window.MyLanguageClick(row);
+
+    const auto* tray = window.findChild<QMenu*>(QStringLiteral("miPauseMain"));
+    const auto* file = window.findChild<QMenu*>(QStringLiteral("mmiPauseMain"));
+    ASSERT_TRUE(tray && file);
+    const QList<QAction*> items = tray->actions();
+    const QList<QAction*> copies = file->actions();
+    ASSERT_EQ(copies.size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(copies[i]->isSeparator(), items[i]->isSeparator()) << i;
+        EXPECT_EQ(copies[i]->text(), items[i]->text()) << i;
+        if (!items[i]->isSeparator())
+            EXPECT_EQ(copies[i]->objectName(), u'm' + items[i]->objectName());
+    }
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.runState().SetRunning(true);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(window.engine().Paused());
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(window.engine().Paused());
+    window.runState().SetRunning(false);
+}
+
+const PauseMenuCase kPauseMenuCases[] = {
+    {"NoLanguageFiles", {}, {}},
+    {"ShippedEnglish", {0}, {}},
+    {"GermanAndBack", {0, 1}, {1, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, PauseMenuTest, ::testing::ValuesIn(kPauseMenuCases),
+                         [](const ::testing::TestParamInfo<PauseMenuCase>& info) { return std::string(info.param.name); });
 
 // The shipped files are judged by the program's own English table, as at
 // start-up: a name it does not know, or a text it would refuse (changed
@@ -377,6 +546,34 @@ TEST_F(HelpWindowTest, AboutBoxIsOneAtATimeAndF1OpensIt)
     EXPECT_EQ(window.aboutBox(), nullptr);
     about->trigger();
     EXPECT_NE(window.aboutBox(), nullptr);
+}
+
+// The program shows its own picture before it is installed: in the About
+// box, in the window's frame and as the idle tray icon. The box stays in
+// the screen's work area however the window lies.
+TEST_F(HelpWindowTest, TheAboutBoxShowsTheProgramsPictureInsideTheWorkArea)
+{
+    TZandelMainFrm& window = open();
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    const QImage picture = QIcon(QStringLiteral(":/desktop/zandel.svg")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), picture);
+    EXPECT_EQ(window.progressDisplay().trayIcon().pixmap(16, 16).toImage(),
+              QIcon(QStringLiteral(":/desktop/zandel.svg")).pixmap(16, 16).toImage());
+
+    const QRect workArea = window.screen()->availableGeometry();
+    window.move(workArea.right() - 40, workArea.bottom() - 40);
+    window.findChild<QAction*>(QStringLiteral("About1"))->trigger();
+    TfrmAbout* box = window.aboutBox();
+    ASSERT_TRUE(box);
+    const QPixmap shown = box->findChild<QLabel*>(QStringLiteral("ImageTRG"))->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage(), picture);
+    const QRect frame = box->frameGeometry();
+    EXPECT_TRUE(workArea.contains(frame)) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height()
+                                          << " in " << workArea.width() << 'x' << workArea.height() << " window "
+                                          << window.frameGeometry().x() << ',' << window.frameGeometry().y() << ' '
+                                          << window.frameGeometry().width() << 'x' << window.frameGeometry().height();
 }
 
 TEST_F(HelpWindowTest, HelpItemsFollowTheEditorSetting)

@@ -5,6 +5,7 @@
 #include "checkoptions.h"
 #include "checksumtypes.h"
 #include "dialogdriver.h"
+#include "handovermessage.h"
 #include "inifile.h"
 #include "mymessagedlg.h"
 #include "progressdisplay.h"
@@ -265,6 +266,34 @@ TEST_F(WindowTest, FirstCloseWritesEveryKeyOfTheCloseList)
     EXPECT_EQ(after.ReadString(u("Options"), u("AllowMultipleInstances"), QString()), u("1"));
     EXPECT_TRUE(after.ValueExists(u(".sfv"), u("SkipList")));
     EXPECT_TRUE(after.ValueExists(u("ListViewSFV.Column.Index=15"), u("ItemID")));
+}
+
+TEST_F(WindowTest, AnotherInstancesSettingAndAHandEditSurviveTheClose)
+{
+    // The file exists once the first start is up, holding its at-once key.
+    TZandelMainFrm& first = open();
+    ASSERT_TRUE(QFileInfo::exists(iniPath()));
+    EXPECT_EQ(TIniFile(iniPath()).ReadString(u("Options"), u("AllowMultipleInstances"), QString()), u("1"));
+
+    // A second instance on the same file unchecks the box (written at once)
+    // and ends; the user sets the update address by hand.
+    {
+        std::unique_ptr<TZandelMainFrm> second = openTestWindow(path());
+        auto* box = second->findChild<QCheckBox*>(u("cbAllowmultipleInstances"));
+        box->click();
+        ASSERT_FALSE(box->isChecked());
+        EXPECT_TRUE(closeTestWindow(*second));
+    }
+    TIniFile byHand(iniPath());
+    ASSERT_TRUE(byHand.WriteString(u("Options"), u("UpdateURL"), u("https://example.org/update.ini")));
+
+    // The first one, moved and closed, writes its own keys only.
+    first.move(first.pos() + QPoint(7, 9));
+    closeWindow();
+    const TIniFile after(iniPath());
+    EXPECT_EQ(after.ReadString(u("Options"), u("AllowMultipleInstances"), QString()), u("0"));
+    EXPECT_EQ(after.ReadString(u("Options"), u("UpdateURL"), QString()), u("https://example.org/update.ini"));
+    EXPECT_TRUE(after.ValueExists(u("Form"), u("Left")));
 }
 
 TEST_F(WindowTest, OlderSharedSkipListIsReadAndReplacedAtClose)
@@ -602,6 +631,34 @@ TEST_F(WindowTest, DroppedItemsOnTheLogPageAreCheckedAsOneRun)
     closeWindow();
 }
 
+TEST_F(WindowTest, ADropOffTheSummaryPageStartsANewSummary)
+{
+    write(u("config/Zandel/zandel.ini"), "[Options]\nAlwaysPromptForFilename=0\n");
+    const QString first = goodTree(u("one"));
+    const QString second = goodTree(u("two"));
+    write(u("new/a.txt"), "hello\n");
+    TZandelMainFrm& window = open();
+    const auto captions = [&window] {
+        QStringList rows;
+        for (int i = 0; i < window.summaryModel().rowCount(); ++i)
+            rows << window.summaryModel().row(i).Caption;
+        return rows;
+    };
+    drop({first});
+    ASSERT_TRUE(waitForTotals());
+    ASSERT_EQ(captions(), QStringList{first + u'/'});
+    drop({second});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captions() == QStringList{second + u'/'}; }, 20000))
+        << captions().join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    // A creation by Ctrl+drop too.
+    drop({path(u("new"))}, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(path(u("new/new.sfv"))); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    EXPECT_FALSE(captions().contains(second + u'/')) << captions().join(u'|').toStdString();
+    closeWindow();
+}
+
 TEST_F(WindowTest, DroppedItemsOnTheSummaryPageWaitAsPendingRows)
 {
     const QString tree = goodTree(u("tree"));
@@ -731,6 +788,75 @@ TEST_F(WindowTest, AMissingPathAloneIsLoggedAndTheLogCanBeSaved)
     EXPECT_EQ(logTexts(), QStringList{u("The Given Path Does Not Exist! ") + missing});
     EXPECT_EQ(window.progressLogModel().row(0).path, missing);
     EXPECT_TRUE(window.findChild<QAction*>(u("SaveLog1"))->isEnabled());
+    closeWindow();
+}
+
+// A second start without parameters shows the window it finds, also one
+// that allows more instances (which takes no command lines).
+TEST_F(WindowTest, ARestoreRequestShowsTheWindowWhateverItAllows)
+{
+    for (const char* allow : {"0", "1"}) {
+        SCOPED_TRACE(allow);
+        write(u("config/Zandel/zandel.ini"), QByteArray("[Options]\nAllowMultipleInstances=") + allow + "\n");
+        TZandelMainFrm& window = open();
+        window.hide();
+        window.handOverReceived(WM_RESTOREINSTANCE, {});
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+        closeWindow();
+    }
+}
+
+TEST_F(WindowTest, SelectDirectoryKeepsAChosenFileAsTheStartPath)
+{
+    write(u("tree/a.txt"), "hello\n");
+    write(u("tree/files.sfv"), "a.txt 363A3020\r\n");
+    TZandelMainFrm& window = open();
+    answerNextDialog([this](QDialog* dialog) {
+        auto* picker = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        picker->setDirectory(path(u("tree")));
+        picker->selectFile(path(u("tree/files.sfv")));
+        dialog->accept();
+    });
+    window.findChild<QAction*>(u("SelectDirectory1"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    EXPECT_EQ(window.engine().sStartDir, path(u("tree/files.sfv")));
+    closeWindow();
+    EXPECT_EQ(TIniFile(iniPath()).ReadString(u("Options"), u("StartDir"), QString()), path(u("tree/files.sfv")));
+}
+
+// A press on a status bar and a drag move the window, as its title bar
+// would; a click alone, or a double click (which copies the panels), does not.
+TEST_F(WindowTest, DraggingAStatusBarMovesTheWindow)
+{
+    QDir().mkpath(path(u("program")));
+    TZandelMainFrm::StartParameters start;
+    start.iniLocation.programFilePath = path(u("program/zandel"));
+    start.iniLocation.configHome = path(u("config"));
+    start.iniLocation.folderWritable = [](const QString&) { return true; };
+    int moves = 0;
+    start.startSystemMove = [&moves](QWindow*) {
+        ++moves;
+        return true;
+    };
+    m_window = std::make_unique<TZandelMainFrm>(std::move(start));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const char* name : {"StatusBarDetails", "StatusBarProgress"}) {
+        SCOPED_TRACE(name);
+        auto* bar = child<QWidget>(name);
+        ASSERT_NE(bar, nullptr);
+        const QPoint at(bar->width() / 2, bar->height() / 2);
+        moves = 0;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, at);
+        EXPECT_EQ(moves, 0);
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        QTest::mouseMove(bar, at + QPoint(30, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at + QPoint(30, 0));
+        EXPECT_EQ(moves, 1);
+    }
     closeWindow();
 }
 
