@@ -771,8 +771,11 @@ void TZandelMainFrm::CreateButtons(QMenu* source, QToolBar* target)
         const QString hintName = item->property("HintName").toString();
         QString hint = withoutAmpersands(hintName.isEmpty() ? item->text().section(u'\t', 0, 0)
                                                             : resourceString(hintName));
-        if (!item->shortcut().isEmpty())
-            hint += QStringLiteral(" (") + LocalizedShortCutToText(item->shortcut()) + u')';
+        // An item made without a key holds a sequence of one empty key,
+        // which is not empty but has no text.
+        const QString key = LocalizedShortCutToText(item->shortcut());
+        if (!key.isEmpty())
+            hint += QStringLiteral(" (") + key + u')';
         item->setToolTip(hint);
         target->addAction(item);
         if (QWidget* button = target->widgetForAction(item)) {
