@@ -16,6 +16,7 @@
 #include "summarymodel.h"
 #include "windowharness.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -714,6 +715,12 @@ TEST_F(AddFilesDialogTest, PickerTakesATypedFileAndStartsAtARememberedOne)
         ASSERT_NE(files, nullptr);
         startFolder = files->directory().absolutePath();
         preselected = files->selectedFiles();
+        // Typed once the folder is listed, with the remembered file no
+        // longer selected in the list.
+        auto* list = dialog->findChild<QAbstractItemView*>(u("listView"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+        list->selectionModel()->clearSelection();
         auto* name = dialog->findChild<QLineEdit*>(u("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setText(u("a.txt"));
