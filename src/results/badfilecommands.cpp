@@ -86,6 +86,15 @@ QString BadFileCommands::ParentFolderOf(const QString& path)
     return folderOfPath(p);
 }
 
+QString BadFileCommands::badFileDestination(const QString& target, const QString& path)
+{
+    const QString folder = folderOfPath(path);
+    QString ownFolder = folder.mid(ParentFolderOf(folder).size());
+    if (ownFolder == u"/")
+        ownFolder.clear();
+    return target + ownFolder + path.mid(folder.size());
+}
+
 QString BadFileCommands::withFolderList(const QString& question, const QStringList& folders)
 {
     QString text = question + u' ' + continueQuestion();
@@ -211,10 +220,7 @@ void BadFileCommands::moveAllBadFiles(const QString& targetFolder)
     if (!target.endsWith(u'/'))
         target += u'/';
     forEachBadFile([this, &target](tFREntry& entry, const QString& path, const QString& number) {
-        // /data/Film/a.r01 goes to <target>/Film/a.r01; a file in "/" to <target>/a.r01.
-        const QString folder = folderOfPath(path);
-        const QString ownFolder = folder.mid(ParentFolderOf(folder).size());
-        const QString destination = target + ownFolder + path.mid(folder.size());
+        const QString destination = badFileDestination(target, path);
         int error = QDir().mkpath(folderOfPath(destination)) ? 0 : EACCES;
         if (error == 0)
             error = moveFileNoReplace(path, destination);

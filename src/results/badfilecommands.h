@@ -51,6 +51,10 @@ public:
     // The folder part of path with its trailing "/", after one trailing "/"
     // has been removed: "/a/b/" gives "/a/".
     static QString ParentFolderOf(const QString& path);
+    // Where "Move all bad file(s)" puts a bad file: target (with its "/"),
+    // the name of the file's own folder, the file name; a file in "/" goes
+    // straight into target.
+    static QString badFileDestination(const QString& target, const QString& path);
     // The question of the folder commands: one line per folder below 20.
     static QString withFolderList(const QString& question, const QStringList& folders);
 

@@ -102,12 +102,23 @@ QString exportedText(const LineStore& lines)
     return text;
 }
 
-bool writeExportFile(const QString& path, const LineStore& lines, QString* errorText)
+bool writeExportFile(const QString& path, const LineStore& lines, bool utf16, QString* errorText)
 {
     QSaveFile file(path);
-    // Names that are not valid UTF-8 are written back as the bytes they were.
-    const std::string native = nativePath(exportedText(lines));
-    const QByteArray bytes(native.data(), static_cast<qsizetype>(native.size()));
+    QByteArray bytes;
+    if (utf16) {
+        const QString text = exportedText(lines);
+        bytes.reserve(2 + 2 * text.size());
+        bytes.append("\xFF\xFE", 2);
+        for (const QChar c : text) {
+            bytes.append(static_cast<char>(c.unicode() & 0xFF));
+            bytes.append(static_cast<char>(c.unicode() >> 8));
+        }
+    } else {
+        // Names that are not valid UTF-8 are written back as the bytes they were.
+        const std::string native = nativePath(exportedText(lines));
+        bytes = QByteArray(native.data(), static_cast<qsizetype>(native.size()));
+    }
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     if (errorText)

@@ -46,5 +46,6 @@ QString proposedExportName(const tFREntry& entry, const QString& productName, co
 // The stored lines, each followed by LF.
 QString exportedText(const LineStore& lines);
 
-// Writes the stored lines to path (UTF-8, LF) whole or not at all.
-bool writeExportFile(const QString& path, const LineStore& lines, QString* errorText);
+// Writes the stored lines to path (LF) whole or not at all: in UTF-16 LE
+// with its byte-order mark when utf16, else in UTF-8.
+bool writeExportFile(const QString& path, const LineStore& lines, bool utf16, QString* errorText);

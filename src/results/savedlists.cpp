@@ -404,7 +404,8 @@ std::optional<eChecksumType> GetChecksumType(const QString& s)
     for (const tCHType& type : aCHTypes) {
         if (ext.compare(type.sExtension, Qt::CaseInsensitive) == 0)
             return type.eChT;
-        if (!found && type.AddExt.contains(ext.toLower()))
+        // A later row's additional extension replaces an earlier one's.
+        if (type.AddExt.contains(ext.toLower()))
             found = type.eChT;
     }
     return found;

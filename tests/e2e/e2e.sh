@@ -9,7 +9,8 @@
 #
 # CASE is one of: good-tree, bad-tree, hand-over, busy-hand-over,
 # several-folders, missing-path, window-identity, add-files, recheck-all,
-# pasted-list, saved-list, trash-bad-files, folder-move, loaded-bad-list.
+# pasted-list, saved-list, trash-bad-files, folder-move, loaded-bad-list,
+# pickers, bad-list-keys.
 set -eu
 
 if [ "${1:-}" != "--inner" ]; then
@@ -840,6 +841,94 @@ loaded-bad-list)
     [ ! -e "$XDG_DATA_HOME/Trash/files" ] || [ -z "$(ls -A "$XDG_DATA_HOME/Trash/files")" ] ||
         fail "the Trash got: $(ls -A "$XDG_DATA_HOME/Trash/files")"
     [ "$(tree_sums "$work/tree"; tree_sums "$work/outside")" = "$before" ] || fail "a file changed"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    ;;
+
+pickers)
+    # Both pickers take a file: Ctrl+O's by its typed name, which checks
+    # that checksum file alone; the add-files dialog's by a click on it and
+    # on "Choose", which writes a checksum file for that file alone.
+    need xdotool
+    mkdir -p "$work/tree/pick" "$work/tree/add"
+    head -c 3000 /dev/urandom >"$work/tree/pick/a.bin"
+    printf 'a.bin %s\r\n' "$(crc32_of "$work/tree/pick/a.bin")" >"$work/tree/pick/one.sfv"
+    printf 'a.bin 00000000\r\n' >"$work/tree/pick/two.sfv"
+    printf 'hello\n' >"$work/tree/add/c.txt"
+    settings AllowMultipleInstances=1 AlwaysPromptForFilename=0 "StartDir=$work/tree/pick"
+    printf '[.sfv]\nAddFilesStartDir=%s/\n' "$work/tree/add" >>"$work/app/zandel.ini"
+    start first
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    press_for 'Find Directory' ctrl+o
+    picker=$(window_of_title 'Find Directory')
+    xdotool windowfocus --sync "$picker"
+    xdotool type --delay 5 one.sfv
+    picker_gone() {
+        ! has_window 'Find Directory'
+    }
+    for _ in 1 2 3; do
+        xdotool key --clearmodifiers Return
+        wait_until 3 picker_gone && break
+    done
+    picker_gone || fail "the picker did not take the typed file"
+    wait_until 30 run_over "$window" || fail "the check did not end"
+    save_log "$work/tree/pick"
+    grep -qF "Parsing The Following SFV: $work/tree/pick/one.sfv" <<<"$log" || fail "the chosen file was not checked: $log"
+    grep -qF 'two.sfv' <<<"$log" && fail "not only the chosen file was checked: $log"
+
+    press_for 'Create: SFV File' ctrl+shift+s
+    dialog=$(window_of_title 'Create: SFV File')
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Tab space
+    wait_until 15 has_window 'Browse For Files Or Folders' || fail "the button opened no picker"
+    picker=$(window_of_title 'Browse For Files Or Folders')
+    xdotool windowfocus --sync "$picker"
+    # The only entry is the first row of the file list, right of the side
+    # bar and just below the list's header (the picker has no frame here).
+    eval "$(xdotool getwindowgeometry --shell "$picker")"
+    sleep 1
+    xdotool mousemove --window "$picker" $((WIDTH * 3 / 5)) 70 click 1
+    sleep 0.5
+    xdotool key --clearmodifiers alt+c
+    wait_until 15 no_window 'Browse For Files Or Folders' || fail "the picker did not take the clicked file"
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Return
+    wait_until 30 exists "$work/tree/add/*.sfv" || fail "no SFV file was written"
+    [ -e "$work/tree/add/c.sfv" ] || fail "the checksum file is not named after the file: $(ls "$work/tree/add")"
+    grep -q 'c.txt 363A3020' "$work/tree/add/c.sfv" || fail "the SFV file lacks c.txt: $(cat "$work/tree/add/c.sfv")"
+    grep -qxF "AddFilesStartDir=$work/tree/add/c.txt" "$work/app/zandel.ini" || fail "the picked file was not remembered"
+    wait_until 30 run_over "$window" || fail "the creation did not end"
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+    [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+    ;;
+
+bad-list-keys)
+    # Shift+Alt+1 on the bad-and-missing list copies its second column, the
+    # extensions, of the selected rows.
+    need xdotool xclip
+    make_tree
+    printf 'changed' >>"$work/tree/one/b.bin"
+    settings AllowMultipleInstances=1 ActivePageIndex=2
+    start first "$work/tree"
+    wait_until 30 have_main_window || fail "no main window"
+    window=$(main_window)
+    wait_until 30 run_over "$window" || fail "the check did not end"
+    printf 'nothing' | xclip -selection clipboard
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+    xdotool key --clearmodifiers Home
+    copied() {
+        [ "$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')" = ".bin" ]
+    }
+    for _ in 1 2 3; do
+        xdotool key --clearmodifiers shift+alt+1
+        wait_until 3 copied && break
+    done
+    copied || fail "Shift+Alt+1 copied: $(xclip -o -selection clipboard | od -c | head)"
     kill -TERM "$pid"
     wait_exit "$pid" 15
     [ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"

@@ -292,3 +292,13 @@ TEST(SummaryFolderDeleteTest, OnlyCheckedFoldersAndNeverHome)
 }
 
 }  // namespace
+
+TEST(MoveBadFilesTest, DestinationKeepsTheOwnFolderAndNoDoubleSlash)
+{
+    const QString target = QStringLiteral("/bad/");
+    EXPECT_EQ(BadFileCommands::badFileDestination(target, QStringLiteral("/data/Film/a.r01")),
+              QStringLiteral("/bad/Film/a.r01"));
+    EXPECT_EQ(BadFileCommands::badFileDestination(target, QStringLiteral("/Film/a.r01")),
+              QStringLiteral("/bad/Film/a.r01"));
+    EXPECT_EQ(BadFileCommands::badFileDestination(target, QStringLiteral("/a.r01")), QStringLiteral("/bad/a.r01"));
+}

@@ -545,3 +545,16 @@ TEST(FailedSaveTest, FullFileSystemKeepsTheOldList)
 }
 
 }  // namespace
+
+// An extension that two rows list as additional extensions belongs to the
+// later row; a main extension wins at once.
+TEST(SavedListTypeTest, LaterAdditionalExtensionWins)
+{
+    resetChecksumTypeTable();
+    aCHTypes[ecsMD5].AddExt = {QStringLiteral(".sum")};
+    aCHTypes[ecsSHA1].AddExt = {QStringLiteral(".sum")};
+    EXPECT_EQ(GetChecksumType(QStringLiteral("/a/x.sum")), std::optional<eChecksumType>(ecsSHA1));
+    EXPECT_EQ(GetChecksumType(QStringLiteral("/a/x.sfv")), std::optional<eChecksumType>(ecsSFV));
+    EXPECT_EQ(GetChecksumType(QStringLiteral("/a/x.none")), std::nullopt);
+    resetChecksumTypeTable();
+}

@@ -104,12 +104,23 @@ TEST(ExportTest, ProposesANewNameAndWritesLfLines)
 
     const QString target = dir.filePath(QStringLiteral("out.md5"));
     QString error;
-    ASSERT_TRUE(writeExportFile(target, {QStringLiteral("aa  a.bin"), QStringLiteral("bb  b.bin")}, &error));
+    ASSERT_TRUE(writeExportFile(target, {QStringLiteral("aa  a.bin"), QStringLiteral("bb  b.bin")}, false, &error));
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("aa  a.bin\nbb  b.bin\n"));
-    EXPECT_FALSE(writeExportFile(dir.path(), {QStringLiteral("x")}, &error));
+    EXPECT_EQ(written.readAll(), QByteArray("aa  a.bin
+bb  b.bin
+"));
+    EXPECT_FALSE(writeExportFile(dir.path(), {QStringLiteral("x")}, false, &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // Lines read from or written as UTF-16 stay UTF-16, with the mark.
+    const QString wide = dir.filePath(QStringLiteral("wide.md5"));
+    ASSERT_TRUE(writeExportFile(wide, {QString::fromUtf8("aa  \xc3\xa4.bin")}, true, &error));
+    QFile wideFile(wide);
+    ASSERT_TRUE(wideFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wideFile.readAll(), QByteArray("\xFF\xFE"
+                                             "a\0a\0 \0 \0\xE4\0.\0b\0i\0n\0\n\0",
+                                             22));
 }
 
 }  // namespace

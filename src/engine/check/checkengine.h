@@ -115,10 +115,14 @@ public:
     // call starts the run, its last one closes it. myIndex is the file's
     // result entry.
     void CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myIndex, eChecksumType ecsT);
-    // The creation of the command line and the hand-over: one checksum file
-    // of type for items, the first item being the creation root. Refused
-    // while a run is active.
-    void createChecksumFileForItems(eChecksumType type, const QStringList& items);
+    // One checksum file of type for items. The command line and the
+    // hand-over take the first item as the creation root (FirstItem); the
+    // add-files dialog takes the folder the first item lies in, or the first
+    // item itself when it is a folder (FolderOfFirstItem). Refused while a
+    // run is active.
+    enum class CreationRoot { FirstItem, FolderOfFirstItem };
+    void createChecksumFileForItems(eChecksumType type, const QStringList& items,
+                                    CreationRoot root = CreationRoot::FirstItem);
     // Files the last creation request left out of its checksum files, and
     // checksum files it could not save.
     int creationFailures() const;
@@ -391,8 +395,8 @@ private:
     QString directoryResultText(const QString& prefix, const tFREntry& entry, qint64 elapsed) const;
     // What follows a file's digest in its log row: size, time and speed.
     QString timingText(qint64 size, bool ok, bool skipped, qint64 elapsed) const;
-    // The first used entry of RunResults whose checksum file, as its kept
-    // lines give it, lists exactly path; -1 when none does.
+    // The first used entry of RunResults whose checksum file, read again
+    // from disk, lists exactly path; -1 when none does.
     int resultEntryListing(const QString& path, tCSEntry& listed) const;
 
     // Actions after a check.

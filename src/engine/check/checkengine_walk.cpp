@@ -107,15 +107,10 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
 {
     applyHiddenFilesOption(m_options.cbDontCheckHiddenFilesFolders);
     const ItemKind kind = itemKind(mask);
-    // A rescan takes up exactly what was asked for: a checksum file alone,
-    // never the whole tree around it.
-    if (kind == ItemKind::File) {
-        LastCheckedFile = mask;
-        LastCheckedFolder.clear();
-    } else {
-        LastCheckedFolder = withSlash(mask);
-        LastCheckedFile.clear();
-    }
+    // "Rescan Last Directory" walks the folder of the last item: after a
+    // checksum file was checked alone, its whole folder tree.
+    LastCheckedFolder = kind == ItemKind::File ? mask.left(mask.lastIndexOf(u'/') + 1) : withSlash(mask);
+    LastCheckedFile.clear();
 
     if (bFirstLoop) {
         SummaryFolderList.clear();

@@ -680,6 +680,7 @@ void CheckEngine::saveChecksumFile()
         return;
     tFREntry& e = creationEntry();
     e.ChecksumContent = run.writer.ChecksumContent();
+    e.ChecksumContentUtf16 = run.writer.writesUtf16();
     const QString& fileType = aCHTypes[run.type].sFileType;
     if (outcome.pathAdjusted) {
         const QString text = changedFilepathWarningText();

@@ -23,7 +23,7 @@ QString withSlash(const QString& folder)
 
 }  // namespace
 
-void CheckEngine::createChecksumFileForItems(eChecksumType type, const QStringList& items)
+void CheckEngine::createChecksumFileForItems(eChecksumType type, const QStringList& items, CreationRoot root)
 {
     // The item list of a running creation must not change under it.
     if (fRunning || items.isEmpty())
@@ -32,7 +32,13 @@ void CheckEngine::createChecksumFileForItems(eChecksumType type, const QStringLi
     for (const QString& item : items)
         list.append(absolutePath(item));
     tsCreateList = list;
-    sStartDir = isExistingFolder(list.first()) ? withSlash(list.first()) : list.first();
+    const QString& first = list.first();
+    if (isExistingFolder(first))
+        sStartDir = withSlash(first);
+    else if (root == CreationRoot::FolderOfFirstItem)
+        sStartDir = first.left(first.lastIndexOf(u'/') + 1);
+    else
+        sStartDir = first;
     prCurrent = eprOK;
     const int newRow = m_rows.summaryRowCount();
     iCurSummaryRow = newRow;

@@ -471,6 +471,7 @@ ChecksumFileLines loadChecksumFileLines(const QString& path)
         decoded = decodeChecksumText(file.data, true);
     file.data = QByteArray();
     result.lossy = decoded.lossy;
+    result.utf16 = decoded.encoding == TextEncoding::Utf16LE || decoded.encoding == TextEncoding::Utf16BE;
     if (!sortedChecksumLines(decoded.text, result.lines))
         result.errorText = tooManyLinesText();
     return result;
@@ -503,6 +504,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     QString sourcePath;
     FileIdentity sourceIdentity;
     bool lossy = false;
+    bool utf16 = false;
     QString readError;
     if (ClipboardContent) {
         if (!sortedChecksumLines(ClipboardContent->join(u'\n'), ChecksumLines))
@@ -514,6 +516,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
         readError = read.errorText;
         sourceIdentity = read.identity;
         lossy = read.lossy;
+        utf16 = read.utf16;
         ChecksumLines = std::move(read.lines);
     }
     if (!readError.isEmpty()) {
@@ -672,6 +675,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
            eliInfo);
     entry.iGesamt = static_cast<int>(aCSEntries.size());
     entry.ChecksumContent = ChecksumLines;
+    entry.ChecksumContentUtf16 = utf16;
     ChecksumLines.clear();
     return true;
 }

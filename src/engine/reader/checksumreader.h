@@ -53,6 +53,7 @@ struct ChecksumFileLines {
     QString errorText;
     FileIdentity identity;
     bool lossy = false;  // decoding lost characters
+    bool utf16 = false;  // the text was UTF-16, of either byte order
 };
 ChecksumFileLines loadChecksumFileLines(const QString& path);
 

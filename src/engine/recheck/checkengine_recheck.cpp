@@ -278,16 +278,19 @@ int CheckEngine::resultEntryListing(const QString& path, tCSEntry& listed) const
     const int used = std::min<int>(RunResults.iaFileLen, static_cast<int>(RunResults.Content.size()));
     for (int i = 0; i < used; ++i) {
         const tFREntry& e = RunResults.Content[static_cast<std::size_t>(i)];
-        // The kept lines are those the check verified, each usable, so a
-        // comment naming the file never counts.
+        // The checksum file as it stands now, so that an edit since the
+        // check counts. A comment naming the file never does.
+        const ChecksumFileLines read = loadChecksumFileLines(e.sSFVFilename);
+        if (!read.errorText.isEmpty())
+            continue;
         const QString folder = folderPart(e.sSFVFilename);
         QString line;
-        for (qsizetype j = 0; j < e.ChecksumContent.size(); ++j) {
-            e.ChecksumContent.lineInto(j, line);
+        for (qsizetype j = 0; j < read.lines.size(); ++j) {
+            read.lines.lineInto(j, line);
             bool isComment = false;
             if (line.isEmpty() || !fTextPosOK(e.eType, line, isComment) || isComment)
                 continue;
-            const tCSEntry parsed = parseChecksumLine(e.eType, line, folder, IsSingleHashOnly(e.ChecksumContent, j),
+            const tCSEntry parsed = parseChecksumLine(e.eType, line, folder, IsSingleHashOnly(read.lines, j),
                                                       e.sSFVFilename);
             if (withSlash(parsed.sDirname) + parsed.sFilename == path) {
                 listed = parsed;

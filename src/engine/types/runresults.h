@@ -65,6 +65,7 @@ struct tFREntry {
     QStringList sMissingFilenames;
     QString sStripped;      // localized yes or no: the file was rewritten without comments and invalid lines
     LineStore ChecksumContent;      // the lines kept after reading, or the text written
+    bool ChecksumContentUtf16 = false;  // they were read or written as UTF-16
     qint64 iTime = 0;       // milliseconds spent by a creation
 };
 

@@ -126,6 +126,8 @@ public:
     // The lines of the last saved file, before the lower-case option: what
     // the checksum file's result entry keeps.
     const LineStore& ChecksumContent() const { return m_checksumContent; }
+    // The checksum file is written as UTF-16 LE.
+    bool writesUtf16() const { return m_options.cbSaveUnicode; }
 
 private:
     using Line = LineBlocks::Line;

@@ -114,6 +114,10 @@ TfrmAddFiles::TfrmAddFiles(QWidget* parent)
     connect(miSelectAll, &QAction::triggered, this, &TfrmAddFiles::miSelectAllClick);
     connect(pumSelectAll, &QAction::triggered, this, &TfrmAddFiles::miSelectAllClick);
     connect(miFile, &QMenu::aboutToShow, this, &TfrmAddFiles::pumLvContextPopup);
+    // The menus' items carry the keys as well: their states follow the
+    // selection, so that Del works whenever entries are selected.
+    connect(lvFiles, &QTreeWidget::itemSelectionChanged, this, &TfrmAddFiles::pumLvContextPopup);
+    pumLvContextPopup();
     connect(lvFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         pumLvContextPopup();
         pumLvContext->popup(lvFiles->viewport()->mapToGlobal(pos));
@@ -253,6 +257,7 @@ void TfrmAddFiles::ValidateItems()
     showCommonFolder();
     lvFiles->header()->resizeSection(0, lvFiles->viewport()->width());
     btnOK->setEnabled(!m_adding && lvFiles->topLevelItemCount() > 0);
+    pumLvContextPopup();
 }
 
 void TfrmAddFiles::resizeEvent(QResizeEvent* event)
@@ -289,10 +294,11 @@ void TfrmAddFiles::btnAddFolderClick()
     QString start;
     if (m_ini) {
         start = m_ini->ReadString(m_section, QStringLiteral("AddFilesStartDir"), QString());
-        // A hand-edited value that is no absolute path of sane length is not used.
+        // A hand-edited value that is no absolute path of sane length is not
+        // used. A remembered file stays a file: the picker selects it.
         if (start.size() > maxStartDirLength || !QFileInfo(start).isAbsolute())
             start.clear();
-        else if (!start.endsWith(u'/'))
+        else if (!start.endsWith(u'/') && !QFileInfo(start).isFile())
             start += u'/';
     }
     TFolderBrowser picker(this, m_texts.browseCaption, start, true, true);

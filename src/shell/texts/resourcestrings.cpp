@@ -178,6 +178,8 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sSelectedRandomFolders", "Selected %1 Random Folders, Starting To Check Now ..."},
     {"sLoadSummarylist", "Load Summarylist"},
     {"sSaveSummarylist", "Save Summarylist"},
+    {"sHintLoadSummarylist", "load summarylist ..."},
+    {"sHintSaveSummarylist", "save summarylist ..."},
     {"sCopyColumnsContent", "Copy Column's Content"},
     {"sCopyAllColumns", "Copy All Columns"},
     {"sCopyFilepathToClipboard", "Copy Filepath To Clipboard"},

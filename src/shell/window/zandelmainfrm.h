@@ -476,6 +476,8 @@ private:
     TKWZTntHistory* MoveHistory = nullptr;
     // A long result command runs and lets events through: ESC stops it.
     bool m_resultCommandActive = false;
+    // The folder the list and export dialogs used last; empty at first.
+    QString m_resultDialogFolder;
 
     // Settings pages: the controls the code reads besides their names.
     QGroupBox* kwzGBTypes = nullptr;

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -197,16 +198,25 @@ void TZandelMainFrm::exportChecksumContent(bool toFile)
     const tCHType& type = aCHTypes[entry.eType];
     const QString filter = type.sFileType + QStringLiteral(" (*") + type.sExtension + u')';
     const LineStore lines = entry.ChecksumContent;
-    bCommonDialogOpen = true;
+    const bool utf16 = entry.ChecksumContentUtf16;
     // The dialog asks before replacing a file, and never proposes the
-    // checksum file itself: its stored lines are only the lines it kept.
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, resourceString(QStringLiteral("sExportChecksumFilesContent")),
-        proposedExportName(entry, QStringLiteral("Zandel"), RandomFileStr(8)), filter);
+    // checksum file itself: its stored lines are only the lines it kept. A
+    // name typed without an extension gets the type's own.
+    const QString proposed = proposedExportName(entry, QStringLiteral("Zandel"), RandomFileStr(8));
+    QFileDialog dialog(this, resourceString(QStringLiteral("sExportChecksumFilesContent")), QFileInfo(proposed).path(),
+                       filter);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(type.sExtension.mid(1));
+    dialog.selectFile(proposed);
+    bCommonDialogOpen = true;
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     bCommonDialogOpen = false;
+    const QString fileName = accepted ? dialog.selectedFiles().constFirst() : QString();
     if (fileName.isEmpty())
         return;
     QString error;
-    if (!writeExportFile(fileName, lines, &error))
+    if (!writeExportFile(fileName, lines, utf16, &error))
         MyMessageDlg::ask(error, mtError, mbOK, this);
 }

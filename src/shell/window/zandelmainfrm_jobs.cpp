@@ -186,8 +186,10 @@ void TZandelMainFrm::CreateChecksumFileClick(int type)
     // A confirmed dialog starts empty next time; a cancelled one keeps its entries.
     frmAddFiles->deleteLater();
     frmAddFiles = nullptr;
-    runCreationRequest(
-        [this, type, &items] { m_engine->createChecksumFileForItems(static_cast<eChecksumType>(type), items); });
+    runCreationRequest([this, type, &items] {
+        m_engine->createChecksumFileForItems(static_cast<eChecksumType>(type), items,
+                                             CheckEngine::CreationRoot::FolderOfFirstItem);
+    });
 }
 
 void TZandelMainFrm::timerSHTimer()

@@ -345,9 +345,36 @@ void TZandelMainFrm::FormShortCutEscape()
         close();
 }
 
+namespace {
+
+// The digit key under a shifted symbol. X11 and Wayland report Shift+1 as
+// "!" (on a US layout): the key's position tells the digit, its keycodes 10
+// to 19 standing for 1 to 9 and 0; elsewhere the US layout's symbols do.
+Qt::Key digitUnderShift(const QKeyEvent& key)
+{
+    if (!(key.modifiers() & Qt::ShiftModifier) || (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9))
+        return Qt::Key_unknown;
+    const QString platform = QGuiApplication::platformName();
+    const quint32 code = key.nativeScanCode();
+    if ((platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) && code >= 10
+        && code <= 19)
+        return code == 19 ? Qt::Key_0 : Qt::Key(Qt::Key_1 + int(code - 10));
+    static const char16_t shifted[] = u")!@#$%^&*(";
+    for (int digit = 0; digit < 10; ++digit) {
+        if (key.key() == int(shifted[digit]))
+            return Qt::Key(Qt::Key_0 + digit);
+    }
+    return Qt::Key_unknown;
+}
+
+}  // namespace
+
 QAction* TZandelMainFrm::popupShortcut(const QKeyEvent& key) const
 {
     const QKeySequence pressed(key.keyCombination());
+    const Qt::Key digit = digitUnderShift(key);
+    const QKeySequence pressedDigit =
+        digit == Qt::Key_unknown ? QKeySequence() : QKeySequence(QKeyCombination(key.modifiers(), digit));
     // The lists' menus take their keys on every page, so Ctrl+S saves the
     // log from the summary page too. Only a key without Ctrl or Alt (Del)
     // stays with the menu of the list that is shown: pressed in another
@@ -364,7 +391,8 @@ QAction* TZandelMainFrm::popupShortcut(const QKeyEvent& key) const
                 items.append(item->menu()->actions());
                 continue;
             }
-            if (!item->isSeparator() && item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed)
+            if (!item->isSeparator() && item->isEnabled() && !item->shortcut().isEmpty()
+                && (item->shortcut() == pressed || (!pressedDigit.isEmpty() && item->shortcut() == pressedDigit)))
                 return item;
         }
     }

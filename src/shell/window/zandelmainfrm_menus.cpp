@@ -1,5 +1,6 @@
 #include "zandelmainfrm.h"
 
+#include "badfilecommands.h"
 #include "badmissingmodel.h"
 #include "badmissingview.h"
 #include "checkengine.h"
@@ -104,14 +105,14 @@ const MenuItemSpec kSummaryItems[] = {
     {"pumSFVUpdateSFVFilesContent", "sUpdateSFVFilesContent", noKey, nullptr, noIcon},
     {"-", nullptr, noKey, nullptr, noIcon},
     {"pumSFVDeleteSelectedFolders1", "sDeleteSelectedFolders", noKey, "user-trash", QStyle::SP_TrashIcon},
-    {"pumSFVDeleteAllBadFoldersIntoRecycleBin", "sDeleteAllBadFolders", noKey, nullptr, noIcon},
+    {"pumSFVDeleteAllBadFoldersIntoRecycleBin", "sDeleteAllBadFolders", noKey, "user-trash-full", QStyle::SP_TrashIcon},
     {"-", nullptr, noKey, nullptr, noIcon},
     {"pumSFVRemoveSelected", "sRemoveSelectedFolders", QKeyCombination(Qt::Key_Delete), "list-remove", QStyle::SP_DialogDiscardButton},
     {"pumSFVRemoveGoodFoldersFromList", "sRemoveGoodFolders", shiftAlt(Qt::Key_G), nullptr, noIcon},
     {"pumSFVRemovegoodfolderswithoutwarningsfromlist", "sRemoveGoodFoldersWithoutWarnings", noKey, nullptr, noIcon},
     {"pumSFVRemoveEmptyFoldersFromList", "sRemoveEmptyFolders", shiftAlt(Qt::Key_E), nullptr, noIcon},
     {"-", nullptr, noKey, nullptr, noIcon},
-    {"pumSFVMoveFoldersWithBadMissingFiles", "sMoveFoldersWithBadMissingFiles", noKey, nullptr, noIcon},
+    {"pumSFVMoveFoldersWithBadMissingFiles", "sMoveFoldersWithBadMissingFiles", noKey, "folder-move", QStyle::SP_DirLinkIcon},
     {"pumSFVMoveSelectedFolders", "sMoveSelectedFolders", noKey, nullptr, noIcon},
     {"pumSFVCopySelectedFolders", "sCopySelectedFolders", noKey, nullptr, noIcon},
     {"SelectGoodFoldersMoveAndDeleteFromList1", "sSelectGoodFoldersMove", noKey, nullptr, noIcon},
@@ -135,11 +136,11 @@ const MenuItemSpec kBadMissingItems[] = {
     {"pumBMFRemoveSelectedFilesFromList", "sRemoveSelectedEntriesFromList", noKey, "list-remove", QStyle::SP_DialogDiscardButton},
     {"-", nullptr, noKey, nullptr, noIcon},
     {"pumBMFDeleteFile", "sDeleteSelectedBadFiles", ctrlAlt(Qt::Key_D), "user-trash", QStyle::SP_TrashIcon},
-    {"pumBMFDeleteFolder", "sDeleteFolder", ctrlAlt(Qt::Key_F), nullptr, noIcon},
-    {"pumBMFDeleteAllFiles", "sDeleteAllBadFiles", ctrlAlt(Qt::Key_A), nullptr, noIcon},
+    {"pumBMFDeleteFolder", "sDeleteFolder", ctrlAlt(Qt::Key_F), "edit-delete", QStyle::SP_DirClosedIcon},
+    {"pumBMFDeleteAllFiles", "sDeleteAllBadFiles", ctrlAlt(Qt::Key_A), "user-trash-full", QStyle::SP_TrashIcon},
     {"-", nullptr, noKey, nullptr, noIcon},
-    {"pumBMFMoveBadMissingFiles", "sMoveAllBadFiles", noKey, nullptr, noIcon},
-    {"pumBMFMoveAllBadFolders", "sMoveFoldersWithBadMissingFiles", noKey, nullptr, noIcon},
+    {"pumBMFMoveBadMissingFiles", "sMoveAllBadFiles", noKey, "go-jump", QStyle::SP_ArrowForward},
+    {"pumBMFMoveAllBadFolders", "sMoveFoldersWithBadMissingFiles", noKey, "folder-move", QStyle::SP_DirLinkIcon},
     {"-", nullptr, noKey, nullptr, noIcon},
     {"pumBMFLoadList", "sLoadSummarylist", ctrlAlt(Qt::Key_L), "document-open", QStyle::SP_DialogOpenButton},
     {"pumBMFSaveList", "sSaveSummarylist", ctrlAlt(Qt::Key_S), "document-save", QStyle::SP_DialogSaveButton},
@@ -632,6 +633,9 @@ void TZandelMainFrm::setupSummaryMenu()
         pumSFVSummary->addAction(item);
     }
     action(QStringLiteral("pumSFVUpdateSFVFilesContent"))->setVisible(false);
+    // These two have hints of their own, which their tool buttons show.
+    action(QStringLiteral("pumSFVLoadList"))->setProperty("HintName", QStringLiteral("sHintLoadSummarylist"));
+    action(QStringLiteral("pumSFVSaveList"))->setProperty("HintName", QStringLiteral("sHintSaveSummarylist"));
 
     connect(action(QStringLiteral("pumSFVOpenFolder")), &QAction::triggered, this, [this] {
         const QList<int> rows = selectedRows(ListViewSFV);
@@ -800,9 +804,14 @@ void TZandelMainFrm::CreateButtons(QMenu* source, QToolBar* target)
         // Items without an image get no button.
         if (item->icon().isNull())
             continue;
-        QString hint = withoutAmpersands(item->text());
-        if (!item->shortcut().isEmpty())
-            hint += QStringLiteral(" (") + LocalizedShortCutToText(item->shortcut()) + u')';
+        const QString hintName = item->property("HintName").toString();
+        QString hint = withoutAmpersands(hintName.isEmpty() ? item->text().section(u'\t', 0, 0)
+                                                            : resourceString(hintName));
+        // An item made without a key holds a sequence of one empty key,
+        // which is not empty but has no text.
+        const QString key = LocalizedShortCutToText(item->shortcut());
+        if (!key.isEmpty())
+            hint += QStringLiteral(" (") + key + u')';
         item->setToolTip(hint);
         target->addAction(item);
         if (QWidget* button = target->widgetForAction(item)) {
@@ -967,7 +976,8 @@ void TZandelMainFrm::EnableDisableBadFilesButtons()
         {"pumBMFOpenFolder1", selected},
         {"pumBMFEditChecksumFile", editable},
         {"pumBMFFileProperties", oneFile},
-        {"pumBMFTryToFindAndRenameMissingFiles", selected},
+        {"pumBMFTryToFindAndRenameMissingFiles",
+         selected && !(m_badFileCommands && m_badFileCommands->bRenamingMissingFiles())},
         {"pumBMFRemoveSelectedFilesFromList", selected},
         {"pumBMFDeleteFile", idle && allBad},
         {"pumBMFDeleteFolder", listed && idle},
@@ -1048,7 +1058,8 @@ void TZandelMainFrm::ShowHideColumn(ResultListView* view, QListWidget* checkList
         return;
     const int id = head->logicalIndex(position);
     head->setSectionHidden(id, !visible);
-    if (visible && head->sectionSize(id) < 1)
+    // A column shown again starts narrow, whatever width it had.
+    if (visible)
         head->resizeSection(id, 50);
     if (checkList && position < checkList->count()) {
         const QSignalBlocker blocker(checkList);

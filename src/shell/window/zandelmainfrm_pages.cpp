@@ -8,6 +8,7 @@
 #include "progresslogview.h"
 #include "resourcestrings.h"
 #include "retranslate.h"
+#include "selectionrules.h"
 #include "summarymodel.h"
 #include "summaryview.h"
 
@@ -508,6 +509,11 @@ QWidget* TZandelMainFrm::setupSkiplistTypesPage()
                              "cbWarningFileCountDifferent", "cbStripComments", "cbDontCheckHiddenFilesFolders",
                              "cbDontAddHiddenFilesFolders"})
         additional->addWidget(makeCheckBox(gbAdditional, QString::fromLatin1(name), {}));
+    // A click sets the search mask at once, so a recheck of a folder row
+    // honours it before any run has started.
+    for (const char* name : {"cbDontCheckHiddenFilesFolders", "cbDontAddHiddenFilesFolders"})
+        connect(gbAdditional->findChild<QCheckBox*>(QString::fromLatin1(name)), &QCheckBox::clicked, this,
+                [](bool checked) { applyHiddenFilesOption(checked); });
 
     auto* spcRow = new QHBoxLayout;
     QCheckBox* spc = makeCheckBox(gbAdditional, QStringLiteral("cbSpC"), {});

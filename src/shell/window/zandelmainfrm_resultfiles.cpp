@@ -17,6 +17,7 @@
 #include "runvalues.h"
 #include "savedlists.h"
 #include "summarymodel.h"
+#include "summaryselection.h"
 #include "summaryview.h"
 #include "viewselection.h"
 
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 #include <algorithm>
@@ -134,22 +136,35 @@ namespace {
 
 // The list file the user chooses for a save (with the question before
 // existing files are replaced, which names each of them, into replaced) or
-// a load; empty when there is none.
-QString chooseListFile(QWidget* parent, bool& dialogOpen, bool save, const QString& startDir, const QString& extension,
-                       const QString& filter, QStringList* replaced = nullptr)
+// a load; empty when there is none. A typed name without an extension gets
+// the list's own, so that the load dialog's filter shows the file. The
+// dialog opens in the folder used last.
+QString chooseListFile(QWidget* parent, bool& dialogOpen, bool save, QString& lastFolder, const QString& startDir,
+                       const QString& extension, const QString& filter, QStringList* replaced = nullptr)
 {
-    const QString start = startDir.isEmpty() ? QDir::homePath() : startDir;
+    QString start = lastFolder.isEmpty() ? startDir : lastFolder;
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
+    QFileDialog dialog(parent,
+                       resourceString(save ? QStringLiteral("sSaveSummarylist") : QStringLiteral("sLoadSummarylist"))
+                           .remove(u'&'),
+                       start, filter);
+    dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("LoadDialog1"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(extension);
+    if (save)
+        dialog.selectFile(QDir(start).filePath(kProductName + u'.' + RandomFileStr(8) + u'.' + extension));
     dialogOpen = true;
-    const QString fileName =
-        save ? QFileDialog::getSaveFileName(
-                   parent, resourceString(QStringLiteral("sSaveSummarylist")).remove(u'&'),
-                   QDir(start).filePath(kProductName + u'.' + RandomFileStr(8) + u'.' + extension), filter, nullptr,
-                   QFileDialog::DontConfirmOverwrite)
-             : QFileDialog::getOpenFileName(parent, resourceString(QStringLiteral("sLoadSummarylist")).remove(u'&'),
-                                            start, filter);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     dialogOpen = false;
+    if (!accepted)
+        return QString();
+    const QString fileName = dialog.selectedFiles().constFirst();
     if (fileName.isEmpty())
         return QString();
+    lastFolder = QFileInfo(fileName).absolutePath();
     if (!save)
         return QFileInfo::exists(fileName) ? fileName : QString();
     // A summary list replaces its side file too.
@@ -184,7 +199,7 @@ void reportLoad(QWidget* parent, int count, const QString& error, const QString&
 void TZandelMainFrm::pumSFVSaveListClick()
 {
     QStringList replaced;
-    const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_engine->sStartDir,
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_resultDialogFolder, m_engine->sStartDir,
                                             QStringLiteral("zdl"), summaryFilter(), &replaced);
     QString error;
     if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_summaryModel, RunResults, &error, replaced))
@@ -197,7 +212,7 @@ void TZandelMainFrm::pumBMFSaveListClick()
         return;
     if (selectionOf(ListViewBMF).isEmpty())
         ListViewBMF->selectAll();
-    const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_engine->sStartDir,
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, true, m_resultDialogFolder, m_engine->sStartDir,
                                             QStringLiteral("vqx"), badMissingFilter());
     QString error;
     if (!fileName.isEmpty() && !SaveListviewItems(fileName, *m_badMissingModel, &error))
@@ -208,7 +223,7 @@ void TZandelMainFrm::pumSFVLoadListClick()
 {
     if (m_engine->Running())
         return;
-    const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_engine->sStartDir,
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_resultDialogFolder, m_engine->sStartDir,
                                             QStringLiteral("zdl"), summaryFilter());
     if (!fileName.isEmpty()) {
         QString error;
@@ -225,7 +240,7 @@ void TZandelMainFrm::pumBMFLoadListClick()
 {
     if (m_engine->Running())
         return;
-    const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_engine->sStartDir,
+    const QString fileName = chooseListFile(this, bCommonDialogOpen, false, m_resultDialogFolder, m_engine->sStartDir,
                                             QStringLiteral("vqx"), badMissingFilter());
     if (!fileName.isEmpty()) {
         QString error;
@@ -282,9 +297,13 @@ void TZandelMainFrm::pumBMFTryToFindAndRenameMissingFilesClick()
     if (m_badFileCommands->bRenamingMissingFiles())
         return;
     m_engine->bAbort = false;
-    m_resultCommandActive = true;
-    m_badFileCommands->pumBMFTryToFindAndRenameMissingFilesClick(selectionOf(ListViewBMF), m_engine->bAbort);
-    m_resultCommandActive = false;
+    // Offered again once it has ended.
+    action(QStringLiteral("pumBMFTryToFindAndRenameMissingFiles"))->setEnabled(false);
+    {
+        // A command started inside another leaves ESC to the outer one.
+        const QScopedValueRollback active(m_resultCommandActive, true);
+        m_badFileCommands->pumBMFTryToFindAndRenameMissingFilesClick(selectionOf(ListViewBMF), m_engine->bAbort);
+    }
     EnableDisableBadFilesButtons();
 }
 
@@ -300,11 +319,10 @@ void TZandelMainFrm::pumSFVDeleteAllBadFoldersIntoRecycleBinClick()
 {
     if (m_engine->Running())
         return;
-    QList<int> all;
-    for (int row = 0; row < m_summaryModel->rowCount(); ++row)
-        all.append(row);
+    // The failed rows are selected, so the user sees what the question means.
+    SelectAllBadFolders();
     ListViewSFV->setEnabled(false);
-    m_badFileCommands->deleteSummaryFolders(all, true);
+    m_badFileCommands->deleteSummaryFolders(selectionOf(ListViewSFV), true);
     ListViewSFV->setEnabled(true);
     EnableDisableSFVSummaryButtons();
 }
@@ -360,8 +378,14 @@ bool TZandelMainFrm::MoveDirs(int iType, bool bMoveAll, const QString& sFolder, 
 {
     if (m_engine->Running())
         return false;
+    // A copy or move is a running state like a check: the running-state
+    // rules keep every other command away until it ends, and ESC stops it.
+    m_engine->SetRunning(true);
     ListViewSFV->setEnabled(false);
-    const auto enableAgain = qScopeGuard([this] { ListViewSFV->setEnabled(true); });
+    const auto enableAgain = qScopeGuard([this] {
+        ListViewSFV->setEnabled(true);
+        m_engine->SetRunning(false);
+    });
 
     int leftOut = 0;
     const QStringList folders = collectMoveFolders(iType, bMoveAll, *m_summaryModel, selectionOf(ListViewSFV),
@@ -388,10 +412,8 @@ bool TZandelMainFrm::MoveDirs(int iType, bool bMoveAll, const QString& sFolder, 
 
     pcMain->setCurrentWidget(tsLog);
     m_engine->bAbort = false;
-    m_resultCommandActive = true;
-    const bool done = moveFoldersInto(folders, target, bCopyMode, *m_host, *m_rows, m_engine->bAbort);
-    m_resultCommandActive = false;
-    return done;
+    const QScopedValueRollback active(m_resultCommandActive, true);
+    return moveFoldersInto(folders, target, bCopyMode, *m_host, *m_rows, m_engine->bAbort);
 }
 
 void TZandelMainFrm::AddMoveContext(QMenu* mi, const QString& IniSection)
@@ -430,19 +452,10 @@ void TZandelMainFrm::moveSubentryClicked(QAction* item)
         return;
     const QString target = item->data().toString();
     const QString parentName = QString::fromLatin1(parent->name);
-    if (parent->selectGoodFirst) {
-        // The good folders: rows whose result entry has neither bad nor missing files.
-        ListViewSFV->clearSelection();
-        for (int row = 0; row < m_summaryModel->rowCount(); ++row) {
-            const int index = m_summaryModel->resultEntryIndex(row, RunResults);
-            if (index < 0)
-                continue;
-            const tFREntry& entry = RunResults.Content[static_cast<std::size_t>(index)];
-            if (entry.iBadFiles == 0 && entry.iMissingFiles == 0 && entry.iGesamt > 0)
-                ListViewSFV->selectionModel()->select(m_summaryModel->index(row, 0),
-                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
+    // The good folders as "All Good Folders" selects them, from the rows'
+    // own cells, so a loaded list is served as well.
+    if (parent->selectGoodFirst)
+        selectSummaryRowsBy(static_cast<int>(SummarySelection::AllGood));
     const bool done = MoveDirs(parent->iType, parent->bMoveAll, target, parentName, parent->bCopyMode);
     if (done && parent->selectGoodFirst) {
         const QList<int> rows = selectionOf(ListViewSFV);

@@ -640,6 +640,65 @@ TEST(CreationRunTest, MissingItemIsAWarning)
     EXPECT_TRUE(h.engine.tsWarnings.contains(text));
 }
 
+// The add-files dialog's files: the creation root is the folder they lie
+// in, which names the checksum file; accepting the proposed name as it is
+// is no changed path.
+struct ChosenFilesCase {
+    const char* name;
+    std::vector<const char*> files;  // written in pick/, chosen in this order
+    const char* target;              // the proposed name, in pick/
+};
+
+void PrintTo(const ChosenFilesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ChosenFilesCase kChosenFilesCases[] = {
+    {"NfoNamesTheFile", {"a.txt", "b.txt", "release.nfo"}, "release.sfv"},
+    {"FolderNamesTheFile", {"a.txt", "b.txt"}, "pick.sfv"},
+};
+
+class CreationChosenFilesTest : public ::testing::TestWithParam<ChosenFilesCase> {};
+
+TEST_P(CreationChosenFilesTest, RootIsTheFolderOfTheFirstFile)
+{
+    TestTree tree;
+    EngineHarness h;
+    QStringList items;
+    for (const char* file : GetParam().files) {
+        tree.write(QStringLiteral("pick/") + QString::fromLatin1(file), "abc");
+        items.append(tree.path(QStringLiteral("pick/") + QString::fromLatin1(file)));
+    }
+    h.options.AutoFileName = true;
+    h.options.cbAlwaysPromptForFilename = true;
+    const QString target = tree.path(QStringLiteral("pick/") + QString::fromLatin1(GetParam().target));
+    h.host.saveAnswers = {target};
+    h.engine.setOptions(h.options);
+    h.engine.createChecksumFileForItems(ecsSFV, items, CheckEngine::CreationRoot::FolderOfFirstItem);
+
+    EXPECT_EQ(h.host.callsStartingWith(QStringLiteral("save ")), QStringList{QStringLiteral("save ") + target});
+    EXPECT_TRUE(tree.exists(QStringLiteral("pick/") + QString::fromLatin1(GetParam().target)));
+    EXPECT_EQ(h.engine.sStartDir, tree.path(QStringLiteral("pick/")));
+    EXPECT_EQ(h.findRow(QStringLiteral("Warning: You've Changed The Default Filepath")), -1);
+    EXPECT_FALSE(h.engine.tsWarnings.join(u'\n').contains(QStringLiteral("Changed The Default Filepath")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CreationChosenFilesTest, ::testing::ValuesIn(kChosenFilesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CreationRunTest, CommandLineKeepsItsFirstItemAsTheRoot)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("pick/a.txt"), "abc");
+    tree.write(QStringLiteral("pick/b.txt"), "def");
+    EngineHarness h;
+    h.options.cbAlwaysPromptForFilename = false;
+    createFor(h, ecsSFV, {tree.path(QStringLiteral("pick/a.txt")), tree.path(QStringLiteral("pick/b.txt"))});
+    EXPECT_EQ(h.engine.sStartDir, tree.path(QStringLiteral("pick/a.txt")));
+    EXPECT_TRUE(tree.exists(QStringLiteral("pick/a.sfv")));
+}
+
 // Pause after the current file holds between two files of a folder.
 TEST(CreationRunTest, PauseAfterTheCurrentFileHoldsBeforeTheNextFile)
 {

@@ -697,6 +697,8 @@ TEST_P(ReaderEncodings, ReadsNonAsciiNamesWithEveryMarkAndLineEnd)
     EXPECT_EQ(aCSEntries[0].sCRC, QStringLiteral("0A1B2C3D"));
     EXPECT_EQ(entry().iGesamt, 2);
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Parsed 2 Line(s) Of Filename/Checksum Info, Ignored 1 Line(s) Of Crap."));
+    // An export of the kept lines writes them as they came.
+    EXPECT_EQ(entry().ChecksumContentUtf16, encoding.encode == encUtf16LE || encoding.encode == encUtf16BE);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -284,24 +284,46 @@ TEST_P(SingleFileRecheckTest, UsesTheEntryThatListsTheFile)
 INSTANTIATE_TEST_SUITE_P(Files, SingleFileRecheckTest, ::testing::ValuesIn(kSingleFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Rescan, AfterASingleChecksumFileTakesUpOnlyThatFile)
+TEST(Rescan, AfterASingleChecksumFileWalksItsFolderTree)
 {
     TestTree tree;
     EngineHarness h;
     tree.write(QStringLiteral("a.bin"), "aaa");
     tree.write(QStringLiteral("x.sfv"), checksumLine(ecsSFV, QStringLiteral("a.bin"), "aaa"));
-    tree.write(QStringLiteral("other.bin"), "damaged");
-    tree.write(QStringLiteral("other.sfv"), checksumLine(ecsSFV, QStringLiteral("other.bin"), "ooo"));
-    h.options.rgHandlingBadFiles = 1;
+    tree.write(QStringLiteral("sub/other.bin"), "ooo");
+    tree.write(QStringLiteral("sub/other.sfv"), checksumLine(ecsSFV, QStringLiteral("other.bin"), "ooo"));
     h.check({tree.path(QStringLiteral("x.sfv"))});
-    EXPECT_EQ(h.engine.rescanItem(), tree.path(QStringLiteral("x.sfv")));
-    h.engine.rescanLastItem();
     EXPECT_EQ(parsedFiles(h), QStringList{tree.path(QStringLiteral("x.sfv"))});
-    EXPECT_TRUE(tree.exists(QStringLiteral("other.bin")));
-    EXPECT_FALSE(h.engine.Running());
-
-    h.check({tree.path()});
     EXPECT_EQ(h.engine.rescanItem(), tree.path());
+    h.engine.rescanLastItem();
+    EXPECT_EQ(parsedFiles(h),
+              (QStringList{tree.path(QStringLiteral("x.sfv")), tree.path(QStringLiteral("sub/other.sfv"))}));
+    EXPECT_FALSE(h.engine.Running());
+}
+
+TEST(SingleFileRecheck, ReadsTheChecksumFileAsItStandsNow)
+{
+    TestTree tree;
+    EngineHarness h;
+    tree.write(QStringLiteral("a.bin"), "aaa");
+    tree.write(QStringLiteral("b.bin"), "bbb");
+    tree.write(QStringLiteral("one.sfv"), checksumLine(ecsSFV, QStringLiteral("a.bin"), "aaa"));
+    h.check({tree.path()});
+    ASSERT_EQ(RunResults.iaFileLen, 1);
+    // Edited since the check: a.bin with a new digest, b.bin newly listed.
+    tree.write(QStringLiteral("a.bin"), "new");
+    tree.write(QStringLiteral("one.sfv"), checksumLine(ecsSFV, QStringLiteral("a.bin"), "new")
+                                              + checksumLine(ecsSFV, QStringLiteral("b.bin"), "bbb"));
+    for (const char* file : {"a.bin", "b.bin"}) {
+        const int before = h.log.rowCount();
+        h.engine.recheckLoggedFile(tree.path(QString::fromLatin1(file)));
+        int ok = -1;
+        for (int i = before; i < h.log.rowCount(); ++i) {
+            if (h.log.row(i).text.startsWith(QStringLiteral("- OK - (1/1) ") + QString::fromLatin1(file)))
+                ok = i;
+        }
+        EXPECT_GE(ok, 0) << file;
+    }
 }
 
 // ---- Recheck of chosen entries ----

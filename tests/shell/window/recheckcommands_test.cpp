@@ -153,14 +153,16 @@ TEST_F(RecheckWindowTest, LogRowRechecksTheFileItRecorded)
     EXPECT_FALSE(logTexts().filter(u("- ERROR - (1/1) data.txt (CRC ")).isEmpty());
 }
 
-TEST_F(RecheckWindowTest, RescanChecksTheLastFileAgainOnly)
+// "Rescan Last Directory" after a checksum file was checked alone walks
+// that file's folder.
+TEST_F(RecheckWindowTest, RescanWalksTheFolderOfTheLastFile)
 {
     write(u("tree/other.sfv"), "other.txt 00000000\r\n");
     run("RescanDirectory1");
     const QStringList texts = logTexts();
-    EXPECT_EQ(texts.filter(u("Parsing The Following")).size(), 1);
-    EXPECT_TRUE(texts.filter(u("other.sfv")).isEmpty());
-    EXPECT_EQ(m_window->summaryModel().rowCount(), 1);
+    EXPECT_EQ(texts.filter(u("Parsing The Following")).size(), 2);
+    EXPECT_FALSE(texts.filter(u("other.sfv")).isEmpty());
+    EXPECT_EQ(m_window->summaryModel().rowCount(), 2);
 }
 
 }  // namespace

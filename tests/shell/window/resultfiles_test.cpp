@@ -6,20 +6,25 @@
 #include "dialogdriver.h"
 #include "inifile.h"
 #include "progresslogmodel.h"
+#include "rowwriters.h"
 #include "runvalues.h"
+#include "selectionrules.h"
 #include "summarymodel.h"
 #include "windowharness.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -268,6 +274,160 @@ TEST_F(ResultFilesTest, TargetHistoryKeepsTheNewestAndMarksTheStoredTarget)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(), path(QStringLiteral("t1/")));
     EXPECT_EQ(parent->menu()->defaultAction(), first);
+}
+
+// A list saved under a name typed without an extension gets the list's
+// own, so the load dialog's filter shows it; the next dialog opens where
+// the last one was used.
+TEST_F(ResultFilesTest, SavedListGetsItsExtensionAndTheNextDialogStartsThere)
+{
+    open();
+    checkBadTree();
+    QDir().mkpath(path(QStringLiteral("lists")));
+    answerNextDialog([&](QDialog* dialog) { chooseFile(dialog, path(QStringLiteral("lists/mylist"))); });
+    item("pumSFVSaveList")->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("lists/mylist.zdl"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("lists/mylist"))));
+
+    QString folder;
+    answerNextDialog([&](QDialog* dialog) {
+        folder = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        dialog->reject();
+    });
+    item("pumBMFLoadList")->trigger();
+    EXPECT_EQ(folder, path(QStringLiteral("lists")));
+}
+
+// "Select Good Folder(s), ..." selects as "All Good Folders" does, from the
+// rows' cells, so a loaded list without run results is served; its
+// question names the folders.
+TEST_F(ResultFilesTest, SelectGoodFoldersTakesTheRowsCells)
+{
+    open();
+    for (const char* name : {"good", "bad"}) {
+        SummaryRow row;
+        QDir().mkpath(path(QString::fromLatin1(name)));
+        row.Caption = path(QString::fromLatin1(name)) + u'/';
+        row.SubItems[0] = QStringLiteral("f.sfv");
+        row.SubItems[SummaryModel::colChecked - 1] = QStringLiteral("2");
+        row.SubItems[SummaryModel::colBad - 1] = QString::number(qstrcmp(name, "bad") == 0 ? 1 : 0);
+        row.SubItems[SummaryModel::colMissing - 1] = QStringLiteral("0");
+        row.StateIndex = qstrcmp(name, "bad") == 0 ? eliFolderBad : eliFolderGood;
+        m_window->summaryModel().appendRow(row);
+    }
+    ASSERT_EQ(RunResults.iaFileLen, 0);
+    auto* view = m_window->findChild<QTreeView*>(QStringLiteral("ListViewSFV"));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->model()->rowCount() == 2; }, 2000));
+    QString question;
+    answerNextDialog([&](QDialog* dialog) {
+        question = messageOf(dialog);
+        clickButton(dialog, QStringLiteral("Cancel"));
+    });
+    m_window->findChild<QAction*>(QStringLiteral("SelectGoodFoldersCopyAndDeleteFromList1_Subentry_Select"))
+        ->trigger();
+    EXPECT_TRUE(question.contains(QStringLiteral("\ngood"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("\nbad"))) << question.toStdString();
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toString(), path(QStringLiteral("good/")));
+    EXPECT_EQ(m_window->summaryModel().rowCount(), 2);
+}
+
+// A folder move is a running state: the other commands wait for its end,
+// and ESC stops it, also after a command started inside it has ended.
+TEST_F(ResultFilesTest, FolderMoveIsARunningStateThatEscStops)
+{
+    open();
+    checkBadTree();
+    selectSummaryRow(0);
+    QDir().mkpath(path(QStringLiteral("target")));
+    bool runningInside = false;
+    bool loadOffered = true;
+    bool rescanOffered = true;
+    answerNextDialog([&](QDialog* question) {
+        runningInside = m_window->engine().Running();
+        loadOffered = m_window->findChild<QAction*>(QStringLiteral("pumSFVLoadList"))->isEnabled();
+        rescanOffered = m_window->findChild<QAction*>(QStringLiteral("RescanDirectory1"))->isEnabled();
+        answerNextDialog([&](QDialog* picker) { chooseFile(picker, path(QStringLiteral("target"))); });
+        clickButton(question, QStringLiteral("OK"));
+    });
+    // As soon as the move has begun, a command that may run inside it
+    // starts and ends; then ESC.
+    auto* rename = m_window->findChild<QAction*>(QStringLiteral("pumBMFTryToFindAndRenameMissingFiles"));
+    auto* escape = m_window->findChild<QShortcut*>(QStringLiteral("FormShortCutEscape"));
+    ASSERT_NE(escape, nullptr);
+    const QMetaObject::Connection esc = QObject::connect(&m_window->progressLogModel(), &QAbstractItemModel::rowsInserted,
+                                                         escape, [rename, escape, fired = false]() mutable {
+                                                             if (std::exchange(fired, true))
+                                                                 return;
+                                                             emit rename->triggered();
+                                                             emit escape->activated();
+                                                         });
+    m_window->findChild<QAction*>(QStringLiteral("pumSFVMoveSelectedFolders_Subentry_Select"))->trigger();
+    QObject::disconnect(esc);
+    EXPECT_TRUE(runningInside);
+    EXPECT_FALSE(loadOffered);
+    EXPECT_FALSE(rescanOffered);
+    EXPECT_FALSE(m_window->engine().Running());
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("rel/a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("target/rel"))));
+    const ProgressLogModel& log = m_window->progressLogModel();
+    bool cancelled = false;
+    for (int i = 0; i < log.rowCount(); ++i)
+        cancelled |= log.row(i).text.contains(QStringLiteral("Was Cancelled"));
+    EXPECT_TRUE(cancelled);
+}
+
+// "Delete All Bad Folder(s)" shows which rows it means by selecting them.
+TEST_F(ResultFilesTest, DeleteAllBadFoldersSelectsTheFailedRows)
+{
+    open();
+    write(QStringLiteral("tree/good/a.txt"), "hello\n");
+    write(QStringLiteral("tree/good/good.sfv"), "a.txt 363A3020\r\n");
+    write(QStringLiteral("tree/rel/bad.txt"), "changed\n");
+    write(QStringLiteral("tree/rel/rel.sfv"), "bad.txt 00000000\r\n");
+    m_window->checkPath(path(QStringLiteral("tree")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->engine().Running() && RunResults.iaFileLen == 2; },
+                                20000));
+    auto* view = m_window->findChild<QTreeView*>(QStringLiteral("ListViewSFV"));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->model()->rowCount() == 2; }, 2000));
+    QStringList selected;
+    answerNextDialog([&](QDialog* dialog) {
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            selected.append(index.data().toString());
+        clickButton(dialog, QStringLiteral("Cancel"));
+    });
+    item("pumSFVDeleteAllBadFoldersIntoRecycleBin")->trigger();
+    EXPECT_EQ(selected, QStringList{path(QStringLiteral("tree/rel/"))});
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("tree/rel/bad.txt"))));
+}
+
+// The hidden-file box acts when it is clicked: a recheck of a folder row
+// right after the click leaves a hidden checksum file out.
+TEST_F(ResultFilesTest, HiddenFilesBoxActsAtOnce)
+{
+    open();
+    write(QStringLiteral("f/a.txt"), "hello\n");
+    write(QStringLiteral("f/.hidden.sfv"), "a.txt 363A3020\r\n");
+    SummaryRow row;
+    row.Caption = path(QStringLiteral("f/"));
+    row.StateIndex = eliPending;
+    m_window->summaryModel().appendRow(row);
+    auto* box = m_window->findChild<QCheckBox*>(QStringLiteral("cbDontCheckHiddenFilesFolders"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_EQ(FileSearchAttr, fileSearchWithoutHidden);
+    selectSummaryRow(0);
+    item("pumSFVRecheckSelected")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->engine().Running(); }, 20000));
+    const ProgressLogModel& log = m_window->progressLogModel();
+    bool nothingFound = false;
+    for (int i = 0; i < log.rowCount(); ++i)
+        nothingFound |= log.row(i).text.contains(QStringLiteral("No Files Found"));
+    EXPECT_TRUE(nothingFound);
+    box->click();
+    EXPECT_EQ(FileSearchAttr, fileSearchAllEntries);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "checkengine.h"
 #include "checksumtypes.h"
 #include "dialogdriver.h"
+#include "folderbrowser.h"
 #include "frmaddfiles.h"
 #include "inifile.h"
 #include "progresslogmodel.h"
@@ -15,6 +16,7 @@
 #include "summarymodel.h"
 #include "windowharness.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -501,6 +505,71 @@ TEST_F(SummaryListTest, UnknownSavedColumnIdsLeaveTheDesignOrder)
     close();
 }
 
+TEST_F(SummaryListTest, ColumnShownAgainStartsFiftyPixelsWide)
+{
+    open();
+    QHeaderView* header = summaryView()->header();
+    header->resizeSection(SummaryModel::colBad, 120);
+    emit child<QMenu>("Options1")->aboutToShow();
+    auto* visibility = child<QMenu>("miChecksumHashSummaryColumns");
+    QAction* bad = visibility->actions().value(header->visualIndex(SummaryModel::colBad));
+    ASSERT_NE(bad, nullptr);
+    bad->trigger();
+    ASSERT_TRUE(header->isSectionHidden(SummaryModel::colBad));
+    bad->trigger();
+    EXPECT_FALSE(header->isSectionHidden(SummaryModel::colBad));
+    EXPECT_EQ(header->sectionSize(SummaryModel::colBad), 50);
+    close();
+}
+
+// Shift+Alt+1 copies the bad-and-missing list's second column. X11 reports
+// the key as "!", with the digit's key position as its scan code; other
+// platforms give only the symbol.
+TEST_F(SummaryListTest, ShiftedDigitKeysCopyTheBadMissingColumns)
+{
+    open();
+    BadMissingModel& bmf = m_window->badMissingModel();
+    bmf.AddToMemoBMF(path(u("f/")), u("a.txt"), u("00000000"), u("11111111"), ebmfFailed, path(u("f/f.sfv")));
+    selectRows("ListViewBMF", {0});
+    refreshMenus();
+    auto* view = child<ResultListView>("ListViewBMF");
+    const Qt::KeyboardModifiers shiftAlt = Qt::ShiftModifier | Qt::AltModifier;
+    for (const int key : {int(Qt::Key_Exclam), int(Qt::Key_1)}) {
+        QApplication::clipboard()->clear();
+        QKeyEvent press(QEvent::KeyPress, key, shiftAlt, key == Qt::Key_1 ? u("1") : u("!"));
+        QApplication::sendEvent(view->viewport(), &press);
+        EXPECT_EQ(QApplication::clipboard()->text(), u(".txt\r\n")) << key;
+    }
+    close();
+}
+
+// Every command of the lists' menus that acts on files or folders has its
+// button; the summary list's load and save buttons show their own hints,
+// and no hint names an empty shortcut.
+TEST_F(SummaryListTest, ToolButtonsCarryTheirCommandsAndHints)
+{
+    open();
+    for (const char* name : {"tbpumBMFDeleteFolder", "tbpumBMFDeleteAllFiles", "tbpumBMFMoveBadMissingFiles",
+                             "tbpumBMFMoveAllBadFolders", "tbpumSFVMoveFoldersWithBadMissingFiles",
+                             "tbpumSFVDeleteAllBadFoldersIntoRecycleBin"}) {
+        auto* button = m_window->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+    }
+    for (const auto& [name, hint] : {std::pair{"pumSFVSaveList", "save summarylist ... ("},
+                                     std::pair{"pumSFVLoadList", "load summarylist ... ("}}) {
+        const QString shown = item(name)->toolTip();
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(hint)) && shown.endsWith(u')')) << shown.toStdString();
+    }
+    for (const char* bar : {"tbProgress", "tbSummary", "tbBMF"}) {
+        for (QAction* action : child<QToolBar>(bar)->actions()) {
+            if (!action->isSeparator())
+                EXPECT_FALSE(action->toolTip().endsWith(u(" ()"))) << action->objectName().toStdString();
+        }
+    }
+    close();
+}
+
 // ---- The add-files dialog ----
 
 TEST(AddFilesTest, CommonFolderComparesWholeComponents)
@@ -612,6 +681,65 @@ TEST_F(AddFilesDialogTest, NamesWithLineBreaksAreLeftOutAtOk)
     EXPECT_EQ(dialog.takenItems(), QStringList{path(u("good"))});
 }
 
+// Opening the File menu with nothing selected must not leave Del dead.
+TEST_F(AddFilesDialogTest, DeleteWorksWhenEntriesAreSelectedAfterAnEmptyMenu)
+{
+    write(u("files/a.txt"), "a");
+    write(u("files/b.txt"), "b");
+    TfrmAddFiles dialog;
+    dialog.AddItem(path(u("files/a.txt")));
+    dialog.AddItem(path(u("files/b.txt")));
+    dialog.ValidateItems();
+    auto* list = dialog.findChild<QTreeWidget*>(u("lvFiles"));
+    auto* del = dialog.findChild<QAction*>(u("miDelete"));
+    list->clearSelection();
+    emit dialog.findChild<QMenu*>(u("miFile"))->aboutToShow();
+    EXPECT_FALSE(del->isEnabled());
+    list->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QAction*>(u("miSelectAll"))->isEnabled());
+    del->trigger();
+    EXPECT_EQ(dialog.entries(), QStringList{path(u("files/b.txt"))});
+}
+
+// The picker takes a file whose name is typed, and a remembered file opens
+// its folder with the file selected.
+TEST_F(AddFilesDialogTest, PickerTakesATypedFileAndStartsAtARememberedOne)
+{
+    write(u("pick/a.txt"), "a");
+    write(u("pick/b.txt"), "b");
+    QString startFolder;
+    QStringList preselected;
+    answerNextDialog([&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        startFolder = files->directory().absolutePath();
+        preselected = files->selectedFiles();
+        // Typed once the folder is listed, with the remembered file no
+        // longer selected in the list.
+        auto* list = dialog->findChild<QAbstractItemView*>(u("listView"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+        list->selectionModel()->clearSelection();
+        auto* name = dialog->findChild<QLineEdit*>(u("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(u("a.txt"));
+        QPushButton* choose = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().contains(u("Choose")))
+                choose = button;
+        }
+        ASSERT_NE(choose, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([choose] { return choose->isEnabled(); }, 5000));
+        choose->click();
+    });
+    TFolderBrowser picker(nullptr, u("Browse For Files Or Folders"), path(u("pick/b.txt")), true, true);
+    ASSERT_TRUE(picker.Execute());
+    EXPECT_EQ(picker.SelectedItem(), path(u("pick/a.txt")));
+    EXPECT_EQ(startFolder, path(u("pick")));
+    EXPECT_EQ(preselected, QStringList{path(u("pick/b.txt"))});
+}
+
 TEST_F(SummaryListTest, CreateCommandWritesAChecksumFileForChosenFiles)
 {
     write(u("config/Zandel/zandel.ini"), "[Options]\nAlwaysPromptForFilename=0\n");
@@ -641,6 +769,42 @@ TEST_F(SummaryListTest, CreateCommandWritesAChecksumFileForChosenFiles)
     close();
     const TIniFile after(iniPath());
     EXPECT_GE(after.ReadInteger(u("Options"), u("frmAddFilesWidth"), 0), 337);
+}
+
+// Files chosen in the add-files dialog: the creation root is their folder,
+// which the NFO file names the checksum file after; the save dialog
+// proposes that name, and taking it unchanged is no changed path.
+TEST_F(SummaryListTest, AddFilesRootIsTheFolderOfTheFirstEntry)
+{
+    write(u("pick/a.txt"), "hello\n");
+    write(u("pick/b.txt"), "world\n");
+    write(u("pick/release.nfo"), "info\n");
+    TZandelMainFrm& window = open();
+    QString proposed;
+    answerNextDialog([this, &proposed](QDialog* dialog) {
+        auto* addFiles = qobject_cast<TfrmAddFiles*>(dialog);
+        ASSERT_NE(addFiles, nullptr);
+        for (const char* name : {"pick/a.txt", "pick/b.txt", "pick/release.nfo"})
+            addFiles->AddItem(path(QString::fromLatin1(name)));
+        addFiles->ValidateItems();
+        answerNextDialog([&proposed](QDialog* save) {
+            auto* files = qobject_cast<QFileDialog*>(save);
+            ASSERT_NE(files, nullptr);
+            proposed = files->selectedFiles().value(0);
+            save->accept();
+        });
+        clickButton(dialog, u("btnOK"));
+    });
+    item("miSFV")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.engine().Running(); }, 20000));
+    EXPECT_EQ(proposed, path(u("pick/release.sfv")));
+    EXPECT_TRUE(QFileInfo::exists(path(u("pick/release.sfv"))));
+    EXPECT_EQ(window.engine().sStartDir, path(u("pick/")));
+    const ProgressLogModel& log = window.progressLogModel();
+    for (int i = 0; i < log.rowCount(); ++i)
+        EXPECT_FALSE(log.row(i).text.contains(u("Changed The Default Filepath"))) << log.row(i).text.toStdString();
+    close();
+    EXPECT_EQ(TIniFile(iniPath()).ReadString(u("Options"), u("StartDir"), QString()), path(u("pick/")));
 }
 
 TEST_F(SummaryListTest, SelectDirectoryChecksAChosenChecksumFile)
