@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ResultRowWriter;
 class RunHost;
 class SummaryModel;
@@ -18,9 +20,12 @@ class SummaryModel;
 // otherwise by rgMoveBadFolders (0 bad, 1 missing, 2 both) those whose
 // "Bad" or "Missing" column is above 0. iType 2: the folders that hold bad
 // or missing files of the run results, each once, and only inside the
-// folder tree of their checksum file.
+// folder tree of their checksum file. When badCompared is given, a bad file
+// counts only when it tells that its bad verdict came from comparing its
+// digest (a file that could not be read was never compared).
 QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& summary, const QList<int>& selectedRows,
-                               const tFR& results, int rgMoveBadFolders);
+                               const tFR& results, int rgMoveBadFolders,
+                               const std::function<bool(const QString& path)>& badCompared = {});
 
 // The question before a copy or move; below 20 folders it names each.
 QString moveDirsQuestion(bool selectedRows, bool bCopyMode, const QStringList& folders);

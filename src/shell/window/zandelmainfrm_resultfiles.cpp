@@ -348,8 +348,10 @@ bool TZandelMainFrm::MoveDirs(int iType, bool bMoveAll, const QString& sFolder, 
     ListViewSFV->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { ListViewSFV->setEnabled(true); });
 
-    const QStringList folders = collectMoveFolders(iType, bMoveAll, *m_summaryModel, selectionOf(ListViewSFV),
-                                                   RunResults, checkOptionsFromControls().rgMoveBadFolders);
+    const QStringList folders =
+        collectMoveFolders(iType, bMoveAll, *m_summaryModel, selectionOf(ListViewSFV), RunResults,
+                           checkOptionsFromControls().rgMoveBadFolders,
+                           [this](const QString& path) { return m_engine->badVerdictCompared(path); });
     if (MyMessageDlg::ask(moveDirsQuestion(iType == 1 && bMoveAll, bCopyMode, folders), mtConfirmation,
                           mbOK | mbCancel, this)
         != mrOk)
