@@ -222,14 +222,17 @@ QPair<QString, QByteArray> listOf(eChecksumType type, const QByteArray& content)
 
 // Changes path from another thread once the run has read the first piece
 // of the file in turn: the run's pause points while a file is hashed are
-// where it lets messages run, so the change falls between two reads.
-void changeWhileHashed(EngineHarness& h, const QString& path, Change change)
+// where it lets messages run, so the change falls between two reads. A
+// creation lets messages run once more before it opens the file
+// (pumpsBefore).
+void changeWhileHashed(EngineHarness& h, const QString& path, Change change, int pumpsBefore = 0)
 {
     auto armed = std::make_shared<bool>(false);
     auto done = std::make_shared<bool>(false);
+    auto skip = std::make_shared<int>(pumpsBefore);
     h.engine.setBeforeTurnHook([armed](const QString&) { *armed = true; });
-    h.host.onPump = [armed, done, path, change](int) {
-        if (!*armed || *done)
+    h.host.onPump = [armed, done, skip, path, change](int) {
+        if (!*armed || *done || (*skip)-- > 0)
             return;
         *done = true;
         std::thread writer([&path, change] {
@@ -291,7 +294,7 @@ TEST(ChangedWhileHashedTest, CreationLeavesTheFileOutAndSaysWhy)
     EngineHarness h;
     h.engine.useDigestPool(std::nullopt);
     h.options.cbAlwaysPromptForFilename = false;
-    changeWhileHashed(h, tree.path(QStringLiteral("set/big.bin")), Change::Append);
+    changeWhileHashed(h, tree.path(QStringLiteral("set/big.bin")), Change::Append, 1);
     createFor(h, ecsSFV, {tree.path(QStringLiteral("set"))});
     EXPECT_GE(h.findRow(QStringLiteral("big.bin! (The File Changed While It Was Read)")), 0);
     EXPECT_EQ(h.engine.creationFailures(), 1);
