@@ -15,6 +15,7 @@
 #include "nativepath.h"
 #include "progresslogmodel.h"
 #include "resultmodelswriter.h"
+#include "runcontrol.h"
 #include "runvalues.h"
 #include "summarymodel.h"
 #include "systemblock.h"
@@ -22,12 +23,15 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -280,11 +284,13 @@ std::optional<eChecksumType> typeOfExtension(const std::string& text)
     return std::nullopt;
 }
 
-void usage()
+// Written to stdout for --help, to stderr after wrong usage.
+void usage(std::FILE* stream)
 {
     std::fputs("usage: zandel-check [--ini FILE] [--set Section/Key=Value]... PATH...\n"
                "       zandel-check [--ini FILE] [--set Section/Key=Value]... --create TYPE\n"
                "                    [--answer ANSWER]... ITEM...\n"
+               "       zandel-check --help | --version\n"
                "Checks the folders, checksum files and files as one request, or creates one\n"
                "checksum file of TYPE (sfv md4 md5 sha1 sha256 sha512 tiger192 ripemd128\n"
                "ripemd160 haval256) for the ITEMs, the first item being the creation root,\n"
@@ -295,9 +301,18 @@ void usage()
                "question; a path, yes (the proposed name) or cancel for the save\n"
                "dialog, which shows unless Options/AlwaysPromptForFilename=0 and the\n"
                "proposed file does not exist.\n"
-               "Exit status: 0 OK or nothing, 1 warning, 2 error (a creation that left a\n"
-               "file out included), 3 warning and error, 64 wrong usage.\n",
-               stderr);
+               "A PATH that does not exist is named on stderr; the others are checked.\n"
+               "Exit status:\n"
+               "  0  every listed file checked was good, and nothing was warned about\n"
+               "  1  warning: nothing found to check, a line or folder that could not be\n"
+               "     read, or a stop by a setting; some files may not have been checked\n"
+               "  2  error: a bad, missing or unreadable file, a file that changed while\n"
+               "     it was checked, a checksum file that could not be read or held\n"
+               "     nothing to check, a PATH that does not exist, or a creation that\n"
+               "     left a file out\n"
+               "  3  warning and error\n"
+               "  64 wrong usage\n",
+               stream);
 }
 
 int exitStatusOf(eProgressResult outcome)
@@ -372,13 +387,20 @@ int main(int argc, char** argv)
         } else if (arg == "--answer" && i + 1 < argc) {
             answers.append(pathFromNative(argv[++i]));
         } else if (arg == "--help" || arg == "-h") {
-            usage();
+            usage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            QString version;
+            bool preRelease = false;
+            qint64 number = 0;
+            GetFileVersionText(QStringLiteral("%d.%d.%d"), 3, version, preRelease, number);
+            std::printf("zandel-check %s\n", qPrintable(version));
             return 0;
         } else if (arg == "--") {
             for (++i; i < argc; ++i)
                 paths.append(pathFromNative(argv[i]));
         } else if (arg.rfind("--", 0) == 0) {
-            usage();
+            usage(stderr);
             return exitUsage;
         } else {
             paths.append(pathFromNative(arg));
@@ -391,8 +413,23 @@ int main(int argc, char** argv)
         }
     }
     if (paths.isEmpty() || (!answers.isEmpty() && !createType)) {
-        usage();
+        usage(stderr);
         return exitUsage;
+    }
+    // A path that names nothing is reported, never passed over in silence:
+    // "zandel-check /mnt/backup && echo verified" must not say verified
+    // when nothing is mounted there.
+    bool missingPath = false;
+    if (!createType) {
+        for (const QString& path : std::as_const(paths)) {
+            struct stat st {};
+            const std::string native = nativePath(path);
+            if (::stat(native.c_str(), &st) != 0) {
+                const int error = errno;
+                printError("zandel-check: %s: %s\n", native.c_str(), systemErrorText(error).c_str());
+                missingPath = true;
+            }
+        }
     }
 
     applyChecksumTypeSettings(ini);
@@ -438,7 +475,7 @@ int main(int argc, char** argv)
     // The window only lists a file it could not add; a script must not take
     // a checksum file without it for a complete one.
     eProgressResult outcome = prCurrent;
-    if (createType && engine.creationFailures() > 0)
+    if ((createType && engine.creationFailures() > 0) || missingPath)
         SetprCurrent(outcome, eprError);
     return exitStatusOf(outcome);
 }

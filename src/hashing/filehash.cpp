@@ -67,21 +67,25 @@ void hashFileWithEngine(bool& OK, const std::string& FileName, std::string& Dige
         Engine engine;
         engine.Init();
         FileReader file(FileName);
+        PieceLoop outcome = PieceLoop::Stopped;
         if (file.isOpen()) {
-            const PieceLoop outcome = hashPieces(file, kPiece, FileName, OnProgress,
-                                                 [&engine](const std::uint8_t* data, std::size_t count) {
-                                                     engine.Update(std::span(data, count));
-                                                 });
+            outcome = hashPieces(file, kPiece, FileName, OnProgress,
+                                 [&engine](const std::uint8_t* data, std::size_t count) {
+                                     engine.Update(std::span(data, count));
+                                 });
             if (outcome == PieceLoop::ReadFailed) {
                 control.SetLastError(systemErrorText(errno));
                 return;
             }
+        } else {
+            control.SetLastError(systemErrorText(file.openError()));
         }
         std::array<std::uint8_t, Engine::kDigestBytes> digest{};
         engine.Final(digest);
         Digest = digestText(digest);
         const RunFlags& flags = control.flags();
-        OK = file.isOpen() && !flags.bAbort && !flags.bSkipFile;
+        OK = file.isOpen() && !flags.bAbort && !flags.bSkipFile
+             && (outcome != PieceLoop::Finished || fileStayedUnchanged(control, file, FileName));
     } catch (const std::exception& e) {
         OK = false;
         control.SetLastError(e.what());
@@ -98,8 +102,10 @@ std::uint32_t FileCrc32(bool& OK, const std::string& FileName, const TFileHashPr
     try {
         std::uint32_t crc = 0xFFFFFFFF;
         FileReader file(FileName);
-        if (!file.isOpen())
+        if (!file.isOpen()) {
+            control.SetLastError(systemErrorText(file.openError()));
             return crc;
+        }
         const PieceLoop outcome = hashPieces(file, kPiece, FileName, OnProgress,
                                              [&crc](const std::uint8_t* data, std::size_t count) {
                                                  crc = UpdateCrc32(crc, data, static_cast<std::int64_t>(count));
@@ -109,7 +115,8 @@ std::uint32_t FileCrc32(bool& OK, const std::string& FileName, const TFileHashPr
             return 0xFFFFFFFF;
         }
         const RunFlags& flags = control.flags();
-        OK = !flags.bAbort && !flags.bSkipFile;
+        OK = !flags.bAbort && !flags.bSkipFile
+             && (outcome != PieceLoop::Finished || fileStayedUnchanged(control, file, FileName));
         return ~crc;
     } catch (const std::exception& e) {
         control.SetLastError(e.what());

@@ -128,7 +128,7 @@ void FileMD5(bool& OK, const std::string& FileName, std::string& Digest, const T
                 digest[static_cast<std::size_t>(4 * w + i)] = static_cast<std::uint8_t>(state[w] >> (8 * i));
         Digest = digestText(digest);
         const RunFlags& flags = control.flags();
-        OK = !flags.bAbort && !flags.bSkipFile;
+        OK = !flags.bAbort && !flags.bSkipFile && fileStayedUnchanged(control, file, FileName);
     } catch (const std::exception& e) {
         OK = false;
         Digest.clear();

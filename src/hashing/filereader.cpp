@@ -28,7 +28,7 @@ ScopedCachedReadsOnly::~ScopedCachedReadsOnly()
     t_cachedReadsOnly = m_previous;
 }
 
-FileReader::FileReader(const std::string& path)
+FileReader::FileReader(const std::string& path) : m_path(path)
 {
     // Bytes read ahead stand in for the file when a look at it now finds the
     // very file they were read from, unchanged; it is then not opened here
@@ -42,7 +42,8 @@ FileReader::FileReader(const std::string& path)
             if (m_readAheadBytes) {
                 m_readAhead = readAhead;
                 m_sizeAtOpen = named.st_size;
-                hashRunControl().fileOpened(path, FileStamp::of(named));
+                m_stampAtOpen = FileStamp::of(named);
+                hashRunControl().fileOpened(path, m_stampAtOpen);
                 return;
             }
         }
@@ -61,12 +62,33 @@ FileReader::FileReader(const std::string& path)
     }
     m_fd = fd;
     m_sizeAtOpen = st.st_size;
-    hashRunControl().fileOpened(path, FileStamp::of(st));
+    m_stampAtOpen = FileStamp::of(st);
+    hashRunControl().fileOpened(path, m_stampAtOpen);
     // The kernel's own read-ahead already covers a small file; the advice
     // would only cost a system call per file.
     constexpr off_t kSmallFile = 128 * 1024;
     if (st.st_size > kSmallFile)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+bool FileReader::unchangedSinceOpened() const
+{
+    struct stat st {};
+    if (m_fd >= 0) {
+        if (::fstat(m_fd, &st) != 0)
+            return false;
+    } else if (!m_readAheadBytes || ::stat(m_path.c_str(), &st) != 0) {
+        return false;
+    }
+    return FileStamp::of(st) == m_stampAtOpen;
+}
+
+bool fileStayedUnchanged(HashRunControl& control, const FileReader& file, const std::string& FileName)
+{
+    if (file.unchangedSinceOpened())
+        return true;
+    control.fileChangedWhileRead(FileName);
+    return false;
 }
 
 FileReader::~FileReader()

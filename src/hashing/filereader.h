@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filestamp.h"
 #include "readahead.h"
 
 #include <cstddef>
@@ -34,14 +35,28 @@ public:
     // They stay valid until the next read.
     ssize_t readView(std::uint8_t* buffer, std::size_t count, const std::uint8_t*& data);
 
+    // Whether the file is still as it was opened: the same file, size and
+    // times. Reading stops at the size seen at opening, so a file written to
+    // meanwhile would otherwise pass for what it was. A file served from the
+    // read-ahead is looked at by its path.
+    bool unchangedSinceOpened() const;
+
 private:
+    const std::string& m_path;
     int m_fd = -1;
     int m_openError = 0;
     off_t m_sizeAtOpen = 0;
+    FileStamp m_stampAtOpen;
     off_t m_position = 0;
     ReadAhead* m_readAhead = nullptr;
     ReadAhead::Content m_readAheadBytes;
 };
+
+class HashRunControl;
+
+// For a whole-file routine that read the whole file: false, after telling
+// the control, when the file changed while it was read.
+bool fileStayedUnchanged(HashRunControl& control, const FileReader& file, const std::string& FileName);
 
 // While one is in force on a thread, the file readers of that thread read
 // only what the page cache holds: a read that would have to wait for the

@@ -33,6 +33,10 @@ public:
     // it reads. Whoever acts on the file afterwards can tell whether the
     // path still names that very file.
     virtual void fileOpened([[maybe_unused]] const std::string& Filename, [[maybe_unused]] const FileStamp& stamp) {}
+    // A whole-file routine read Filename to its end and found it changed
+    // since it was opened (FileReader::unchangedSinceOpened): its digest
+    // stands for no state of the file, and its OK is False.
+    virtual void fileChangedWhileRead([[maybe_unused]] const std::string& Filename) {}
 };
 
 // A control that never stops, pauses or pumps: for tools and the language

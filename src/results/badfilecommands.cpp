@@ -353,6 +353,13 @@ void BadFileCommands::pumBMFTryToFindAndRenameMissingFilesClick(const QList<int>
     m_renaming = false;
 }
 
+bool BadFileCommands::hasComparedBadFile(const tFREntry& entry) const
+{
+    return entry.iBadFiles > 0
+           && std::any_of(entry.sBadFilenames.cbegin(), entry.sBadFilenames.cend(),
+                          [this](const QString& path) { return m_engine.badVerdictCompared(path); });
+}
+
 QString BadFileCommands::folderRefusal(const QString& folder, const QString& checksumFile) const
 {
     const QString bare = trimTrailingSlashes(folder);
@@ -379,9 +386,12 @@ void BadFileCommands::pumBMFDeleteFolderClick(int row)
         return;
     }
     const tFREntry* entry = entryListing(path);
-    const QString refusal = entry ? folderRefusal(folder, entry->sSFVFilename)
-                                  : enginetexts::text("sLeftFolderAsItIsSinceNoCheckOfThisSession")
-                                        .arg(folder);
+    QString refusal = entry ? folderRefusal(folder, entry->sSFVFilename)
+                            : enginetexts::text("sLeftFolderAsItIsSinceNoCheckOfThisSession").arg(folder);
+    // A file that could not be read, or changed while it was, says nothing
+    // against its folder.
+    if (refusal.isEmpty() && m_badMissing.row(row).StateIndex == eliFileBad && !m_engine.badVerdictCompared(path))
+        refusal = enginetexts::text("sLeftFolderAsItIsSinceNoValidChecksum").arg(folder);
     if (!refusal.isEmpty()) {
         ask(refusal, mtError, mbOK);
         return;
@@ -414,7 +424,7 @@ void BadFileCommands::deleteSummaryFolders(const QList<int>& rows, bool onlyFail
         const tFREntry& entry = RunResults.Content[static_cast<std::size_t>(index)];
         if (!checkedHere(entry))
             continue;
-        if (onlyFailed && entry.iBadFiles == 0 && (entry.iMissingFiles == 0 || entry.iFiles == 0))
+        if (onlyFailed && !hasComparedBadFile(entry) && (entry.iMissingFiles == 0 || entry.iFiles == 0))
             continue;
         keys.append(m_summary.row(row).ResultKey);
         folders.append(m_summary.row(row).Caption);

@@ -68,6 +68,8 @@ private:
     void forgetRow(const QString& path);
     // Removes the first occurrence of path from the bad files of the results.
     static void forgetBadFile(const QString& path);
+    // Whether a file of entry is bad by a comparison of its digest.
+    bool hasComparedBadFile(const tFREntry& entry) const;
     // Why the folder of a checksum file checked here must stay; empty when
     // it may go to the trash.
     QString folderRefusal(const QString& folder, const QString& checksumFile) const;

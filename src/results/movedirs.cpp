@@ -7,6 +7,7 @@
 #include "safefileops.h"
 #include "summarymodel.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -45,8 +46,12 @@ QString checkedFolderOf(const SummaryModel& summary, int row, const tFR& results
 }  // namespace
 
 QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& summary, const QList<int>& selectedRows,
-                               const tFR& results, int rgMoveBadFolders, int* leftOut)
+                               const tFR& results, int rgMoveBadFolders, int* leftOut,
+                               const std::function<bool(const QString& path)>& badCompared)
 {
+    const auto comparedBadIn = [&badCompared](const tFREntry& entry) {
+        return !badCompared || std::any_of(entry.sBadFilenames.cbegin(), entry.sBadFilenames.cend(), badCompared);
+    };
     QStringList folders;
     int refused = 0;
     const auto take = [&](int row) {
@@ -76,8 +81,14 @@ QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& sum
             if (!wanted)
                 continue;
             for (int row = 0; row < summary.rowCount(); ++row) {
-                if (columnNumber(summary, row, column) > 0)
-                    take(row);
+                if (columnNumber(summary, row, column) <= 0)
+                    continue;
+                if (column == SummaryModel::colBad) {
+                    const int index = summary.resultEntryIndex(row, results);
+                    if (index >= 0 && !comparedBadIn(results.Content[static_cast<std::size_t>(index)]))
+                        continue;
+                }
+                take(row);
             }
         }
         return done();
@@ -97,6 +108,8 @@ QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& sum
             for (const QString& path : bad ? entry.sBadFilenames : entry.sMissingFilenames) {
                 const QString folder = folderOfPath(path);
                 if (folder.isEmpty() || folders.contains(folder, Qt::CaseInsensitive))
+                    continue;
+                if (bad && badCompared && !badCompared(path))
                     continue;
                 // A path of the results never takes a folder outside its tree.
                 const QString canonical = canonicalFolder(folder);

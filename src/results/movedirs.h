@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ResultRowWriter;
 class RunHost;
 class SummaryModel;
@@ -22,9 +24,12 @@ class SummaryModel;
 // Only what a check since the program started established counts: a row
 // is taken as the folder of the checksum file its entry was written for,
 // and only when a check wrote that entry; rows and entries loaded from a
-// saved list are left out, counted in leftOut.
+// saved list are left out, counted in leftOut. When badCompared is given, a
+// bad file counts only when it tells that its bad verdict came from
+// comparing its digest (a file that could not be read was never compared).
 QStringList collectMoveFolders(int iType, bool bMoveAll, const SummaryModel& summary, const QList<int>& selectedRows,
-                               const tFR& results, int rgMoveBadFolders, int* leftOut = nullptr);
+                               const tFR& results, int rgMoveBadFolders, int* leftOut = nullptr,
+                               const std::function<bool(const QString& path)>& badCompared = {});
 
 // The question before a copy or move: it names every folder by its full
 // path, and says how many rows or files were left out.

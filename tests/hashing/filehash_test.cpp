@@ -37,8 +37,9 @@ TEST_P(CannotOpen, ReportsNotOkWithoutReading)
     EXPECT_EQ(fileDigest(algo, ok, target.make(dir)), unopenedDigest(algo));
     EXPECT_FALSE(ok);
     EXPECT_EQ(control.pumps, 0);
-    // Only the MD5 routine hands the failed open's text to the run.
-    EXPECT_EQ(!control.lastError.empty(), isMd5(algo));
+    // Every routine hands the failed open's text to the run, which names
+    // the reason in its log row.
+    EXPECT_FALSE(control.lastError.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeFile, CannotOpen, ::testing::Combine(::testing::ValuesIn(kAllAlgos), ::testing::ValuesIn(kUnopenable)),

@@ -202,6 +202,10 @@ public:
     // qualifies, and only while it is still the regular file that was
     // hashed, inside the tree of its checksum file.
     QString badFileCommandRefusal(const QString& path) const;
+    // Whether the bad verdict on the file at path came from a comparison of
+    // its digest: a file that could not be read, or changed while it was,
+    // was never compared, and no command acts on it or on its folder for it.
+    bool badVerdictCompared(const QString& path) const { return m_comparedBad.contains(path); }
 
     // HashRunControl: the whole-file routines' view of the run.
     const RunFlags& flags() const override { return m_runFlags; }
@@ -210,6 +214,7 @@ public:
     void ProcessMessages() override;
     void Sleep(unsigned milliseconds) override;
     void fileOpened(const std::string& Filename, const FileStamp& stamp) override;
+    void fileChangedWhileRead(const std::string& Filename) override;
 
     // Test seams of hashing ahead on worker threads: nullopt turns it off,
     // as ZANDEL_THREADS=1 does; the pool, once a run started it; a call
@@ -265,6 +270,9 @@ private:
         // of the tree, so that a folder is walked under its real name.
         QStringList linkedFolders;
         bool walking = false;  // inside the outermost call of the walk
+        // Folders the counting pass could not list, search or reach: the
+        // warning and the folder.
+        QList<std::pair<QString, QString>> unreadableFolders;
         ListsAhead listsAhead;
     };
 
@@ -318,6 +326,10 @@ private:
     void pauseNowWait();
     // A folder link that leads outside the folder asked for is not walked.
     void reportSkippedLink(const QString& folder);
+    // A folder the walk could not list, search or reach (error: an errno
+    // value) keeps the run from ending all good: a warning names it and
+    // the reason. The counting pass notes it for the checking pass.
+    void noteUnreadableFolder(const QString& folder, int error, bool bCountOnly);
     // A stop the user or a setting asked for (Cancel, or a failed file with
     // the folder or the whole run to be given up): the outcome becomes a
     // warning and the stop's note joins the warnings. False when none was.
@@ -326,7 +338,8 @@ private:
     void closingSteps(bool bLastLoop);
     void runAutoCloseCountDown(int image, const QString& caption);
 
-    // Verification.
+    // Verification. sLastError() then tells why ok is false, when it is
+    // known, and m_hashedChanged whether the file changed while it was read.
     QString computeDigest(const QString& path, qint64 size, bool& ok);
     // The same, for a path whose native form the caller has at hand.
     QString computeDigest(const std::string& native, qint64 size, bool& ok);
@@ -393,6 +406,8 @@ private:
     };
     Outcome outcomeOf(const tFREntry& entry, bool bScanCheckSumFilesOnly) const;
     QString directoryResultText(const QString& prefix, const tFREntry& entry, qint64 elapsed) const;
+    // The words of a bad file's row whose digest was not compared.
+    QString notComparedText();
     // What follows a file's digest in its log row: size, time and speed.
     QString timingText(qint64 size, bool ok, bool skipped, qint64 elapsed) const;
     // The first used entry of RunResults whose checksum file, read again
@@ -458,6 +473,7 @@ private:
     std::string m_hashedFile;  // the file in work of a whole-file routine, and its size
     qint64 m_hashedFileSize = 0;
     std::optional<FileStamp> m_hashedStamp;  // that file as the routine opened it
+    bool m_hashedChanged = false;            // and found it changed at its end
     // When the row of the list in work last showed its counts (tick()).
     qint64 m_summaryShownTick = 0;
     static constexpr qint64 kSummaryIntervalMs = 100;
@@ -471,7 +487,8 @@ private:
 
     // Pasted lines the reader takes in place of a checksum file.
     const QStringList* m_clipboardContent = nullptr;
-    // A checksum file read once in place of m_explicitTarget.
+    // A checksum file read once in place of m_explicitTarget, or, when that
+    // is a folder (ending in "/"), of the first checksum file of that folder.
     QString m_explicitChecksumFile;
     QString m_explicitTarget;
 

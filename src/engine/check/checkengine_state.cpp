@@ -1,4 +1,5 @@
 #include "checkengine.h"
+#include "enginetexts.h"
 
 #include "autodelete.h"
 #include "checkaccounting.h"
@@ -144,6 +145,13 @@ void CheckEngine::fileOpened(const std::string& Filename, const FileStamp& stamp
 {
     if (Filename == m_hashedFile)
         m_hashedStamp = stamp;
+}
+
+void CheckEngine::fileChangedWhileRead(const std::string& Filename)
+{
+    if (Filename == m_hashedFile)
+        m_hashedChanged = true;
+    SetLastError(enginetexts::text("sTheFileChangedWhileItWasRead"));
 }
 
 void CheckEngine::ProcessMessages()

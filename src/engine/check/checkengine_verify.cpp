@@ -220,6 +220,8 @@ QString CheckEngine::computeDigest(const std::string& native, qint64 size, bool&
     m_hashedFile = native;
     m_hashedFileSize = size;
     m_hashedStamp.reset();
+    m_hashedChanged = false;
+    fLastError.clear();
     const struct ForgetSize {
         CheckEngine& engine;
         ~ForgetSize() { engine.m_hashedFile.clear(); }
@@ -332,10 +334,12 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
     readerOptions.cbStripCreateToLowerCase = m_options.cbStripCreateToLowerCase;
     readerOptions.cbSaveUnicode = m_options.cbSaveUnicode;
     // A file chosen to stand in for a row's checksum file stands in for
-    // that one file only, and once.
-    ExplicitChecksumFile = !m_explicitTarget.isEmpty() && fullPath == m_explicitTarget
-                               ? std::exchange(m_explicitChecksumFile, QString())
-                               : QString();
+    // that one file only, and once; for a row that stands for a folder, for
+    // the first checksum file its recheck takes up in that folder.
+    const bool explicitTarget = !m_explicitTarget.isEmpty()
+                                && (fullPath == m_explicitTarget
+                                    || (m_explicitTarget.endsWith(u'/') && MyFolder == m_explicitTarget));
+    ExplicitChecksumFile = explicitTarget ? std::exchange(m_explicitChecksumFile, QString()) : QString();
     if (!readChecksumFile(MyFolder, myFile, fbyType, readerOptions, *m_readerSink, tsChoseFilesCheckList,
                           m_clipboardContent))
         return;
@@ -549,7 +553,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
                             } else {
                                 digest.clear();
                                 memoReplace(QStringLiteral("- ERROR -") + u' ' + position + listed.sFilename + u' '
-                                                + description + enginetexts::text("sWrongMissingFileAccessError"),
+                                                + description + notComparedText(),
                                             path, image, QString(), expected());
                             }
                             bAbortFolder = m_options.cmbFileFailsProgress == 1;
@@ -583,9 +587,7 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
         }
 
         if (ok && !bOnlyCheckExistance && !bSkipFile) {
-            const qint64 kilobytes = fileSize() / 1024;
-            KBTotal += kilobytes;
-            KBChecksumFile += kilobytes;
+            addCalculatedBytes(fileSize());
         }
 
         // The clock is slow to read on some machines: the file's end serves
@@ -602,6 +604,9 @@ void CheckEngine::myFileCheck(const QString& MyFolder, const QString& myFile, bo
             m_facts.verifiedBad.emplace_back(path, *m_hashedStamp);
             if (!m_facts.canonicalRoot.isEmpty())
                 m_comparedBad.insert(path, {m_facts.canonicalRoot, *m_hashedStamp});
+        } else if (digestAsked && !m_comparedBad.isEmpty()) {
+            // A verdict of an earlier check no longer holds.
+            m_comparedBad.remove(path);
         }
         if (!bAbort && !bAbortFolder && !bAbortProgress && RunResults.iaFileLen > 0 && image == eliFileBad) {
             m_rows.AddToMemoBMF(listed.sDirname, listed.sFilename, expected(), digest, ebmfFailed);
@@ -642,6 +647,21 @@ void CheckEngine::resetEntryCounters(tFREntry& entry)
     entry.iBytesBad = 0;
     entry.iSpC = 0;
     entry.iErr = ewiNull;
+}
+
+QString CheckEngine::notComparedText()
+{
+    // Why the digest could not be compared: the file changed while it was
+    // read, or the system's reason it could not be read, when there is one.
+    QString text;
+    if (m_hashedChanged)
+        text = enginetexts::text("sWrongMissingFileChangedWhileItWasChecked");
+    else if (fLastError.isEmpty())
+        text = enginetexts::text("sWrongMissingFileAccessError");
+    else
+        text = enginetexts::text("sWrongMissingFileAccessError") + QStringLiteral(" (") + fLastError + u')';
+    SetLastError(QString());
+    return text;
 }
 
 QString CheckEngine::timingText(qint64 size, bool ok, bool skipped, qint64 elapsed) const

@@ -12,11 +12,15 @@
 #include "rowwriters.h"
 #include "runhost.h"
 #include "runvalues.h"
+#include "runcontrol.h"
 #include "safefileops.h"
 #include "selectionrules.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +61,18 @@ QString abortProgressNote()
 QString userAborted()
 {
     return enginetexts::text("sUserAborted");
+}
+
+// The run's outcome so far holds an error, or only a warning: the totals
+// line then says what the exit status of the headless checker says.
+bool outcomeHasError()
+{
+    return prCurrent == eprError || prCurrent == eprWarningPlusError;
+}
+
+bool outcomeHasWarning()
+{
+    return prCurrent == eprWarning || prCurrent == eprWarningPlusError;
 }
 
 }  // namespace
@@ -131,7 +147,7 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
         SetRunning(true);
         ChecksumFilePercent = 0;
         ResetTotalCounters();
-        KBTotal = 0;
+        resetCalculatedTotal();
         SetNothingToCheck(false);
     }
 
@@ -191,6 +207,11 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
         if (RunResults.iaFileLen == 0) {
             for (const QString& link : std::as_const(m_walk.skippedLinks))
                 reportSkippedLink(link);
+            for (const auto& [text, folder] : std::as_const(m_walk.unreadableFolders)) {
+                memo(text, folder, eliWarning);
+                SetprCurrent(prCurrent, eprWarning);
+                tsWarnings.append(text);
+            }
         }
 
         if (RunResults.iaFileLen > 0) {
@@ -221,9 +242,12 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
                 image = eliError;
                 prefix = QStringLiteral("- ERROR -");
                 SetprCurrent(prCurrent, eprError);
-            } else if (bAbortReadErr) {
+            } else if (bAbortReadErr || outcomeHasError()) {
                 image = eliError;
                 prefix = QStringLiteral("- ERROR -");
+            } else if (outcomeHasWarning()) {
+                // Something went unchecked or unread: not all good.
+                image = eliWarning;
             } else {
                 image = eliFolderGood;
                 prefix = QStringLiteral("- OK -");
@@ -242,6 +266,24 @@ void CheckEngine::GetSFVfiles(bool bFirstLoop, bool bLastLoop, const QString& ma
     // Nothing is hashed ahead past the walk.
     forgetHashedAhead();
     closingSteps(bLastLoop);
+}
+
+void CheckEngine::noteUnreadableFolder(const QString& folder, int error, bool bCountOnly)
+{
+    // Gone meanwhile, for instance taken away by the folder action: there is
+    // nothing left in it to check.
+    if (error == ENOENT)
+        return;
+    const QString text = enginetexts::text("sWarningFolderCouldNotBeRead")
+                             .arg(folder, QString::fromLocal8Bit(systemErrorText(error)));
+    // As with links, the counting pass only notes it.
+    if (bCountOnly) {
+        m_walk.unreadableFolders.append({text, folder});
+        return;
+    }
+    memo(text, folder, eliWarning);
+    SetprCurrent(prCurrent, eprWarning);
+    tsWarnings.append(text);
 }
 
 void CheckEngine::reportSkippedLink(const QString& folder)
@@ -382,14 +424,28 @@ void CheckEngine::ScanFolderForChecksumFiles(const QString& folder, bool bCountO
 
     // Each folder is entered once per pass, so links that lead back up the
     // tree, or to a folder seen already, end the descent.
+    errno = 0;
     const std::optional<std::pair<std::uint64_t, std::uint64_t>> identity = folderIdentity(F);
-    if (!identity || !m_walk.visited.insert(*identity).second)
+    if (!identity) {
+        noteUnreadableFolder(F, errno != 0 ? errno : ENOTDIR, bCountOnly);
+        return;
+    }
+    if (!m_walk.visited.insert(*identity).second)
         return;
 
+    errno = 0;
     const std::optional<std::vector<FolderEntry>> listing =
         listFolder(F, FileSearchAttr != fileSearchWithoutHidden, FolderEntryDetail::Kind);
-    if (!listing)
-        return;  // removed meanwhile, for instance by the folder action
+    if (!listing) {
+        noteUnreadableFolder(F, errno != 0 ? errno : EIO, bCountOnly);
+        return;
+    }
+    // A folder that can be read but not searched lists names whose files
+    // cannot be reached: its listing comes back empty.
+    if (::faccessat(AT_FDCWD, nativePath(F).c_str(), X_OK, AT_EACCESS) != 0) {
+        noteUnreadableFolder(F, errno, bCountOnly);
+        return;
+    }
     const std::vector<FolderEntry>& entries = *listing;
 
     const auto filesEndingWith = [&entries](const QString& extension) {

@@ -228,7 +228,7 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
         NonAnsiTextFound = false;
         RunStartTick = tick();
         RunStartTick64 = RunStartTick;
-        KBTotal = 0;
+        resetCalculatedTotal();
         TotalGood = 0;
         const auto used = std::min<std::size_t>(static_cast<std::size_t>(std::max(RunResults.iaFileLen, 0)),
                                                 RunResults.Content.size());
@@ -238,7 +238,7 @@ void CheckEngine::CreateCheckSumFile(bool bFirstLoop, bool bLastLoop, int myInde
         run.started = true;
     }
     EntryPercent = 0;
-    KBChecksumFile = 0;
+    resetCalculatedChecksumFile();
 
     for (QString& item : tsCreateList) {
         if (itemKind(item) == ItemKind::Folder)
@@ -583,7 +583,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
 {
     CreationRun& run = *m_creation;
     const QString name = run.writer.setCurrentFile(FileName);
-    KBTotal += size / 1024;
+    addToCalculatedTotal(size);
 
     ProcessMessages();
     memo(run.texts.adding.arg(name), FileName, eliFileExists);
@@ -636,7 +636,7 @@ bool CheckEngine::AddFileToChecksumList(const QString& FileName, eChecksumType t
         m_rows.setSummaryTotalTime(row, e.iTime);
         m_rows.AddOrUpdateSubItems(row, 12, fctFormatTime(e.iTime, 1));
     }
-    KBChecksumFile += size / 1024;
+    addToCalculatedChecksumFile(size);
     return true;
 }
 

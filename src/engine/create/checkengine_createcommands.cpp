@@ -77,7 +77,7 @@ void CheckEngine::ReCreateChecksumFiles(eChecksumType ecsT)
     RunResults.iaFileLen = rows;
     ChecksumFilePercent = 0;
     prCurrent = eprOK;
-    KBTotal = 0;
+    resetCalculatedTotal();
     iCheckingImage = eliChecking;
     m_creation->naming.startRequest();
     m_creation->closed = false;

@@ -619,7 +619,7 @@ bool readChecksumFile(const QString& MyFolder, const QString& myFile, eChecksumT
     kept = std::vector<bool>();
 
     aCSEntries = parseChecksumLines(byType, ChecksumLines, MyFolder, CurrentChecksumFile);
-    KBChecksumFile = 0;
+    resetCalculatedChecksumFile();
 
     QString note = ignored > 0 ? QStringLiteral(", ") + enginetexts::text("sIgnoredLineOfCrap").arg(ignored) + u'.'
                                : QStringLiteral(".");

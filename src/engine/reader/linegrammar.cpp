@@ -50,6 +50,34 @@ bool isCompleteSfvLine(const QString& line)
     return line.indexOf(u' ') >= 1 && line.lastIndexOf(u' ') == line.size() - 9;
 }
 
+// An SFV line whose name stands in double quotes, as several tools write a
+// name to keep its blanks: "name" CRC. The name is what lies between the
+// quotes; only blanks may follow the closing quote before the CRC.
+struct QuotedSfvName {
+    bool quoted = false;      // the line starts with a double quote
+    bool wellFormed = false;  // a name without quotes of its own, closed, then blanks and the CRC
+    qsizetype length = 0;     // of the name, which starts after the opening quote
+};
+
+QuotedSfvName quotedSfvName(QStringView line)
+{
+    QuotedSfvName quoted;
+    if (line.isEmpty() || line.front() != u'"')
+        return quoted;
+    quoted.quoted = true;
+    const qsizetype close = line.indexOf(u'"', 1);
+    const qsizetype lastBlank = line.lastIndexOf(u' ');
+    if (close < 2 || lastBlank != line.size() - 9 || lastBlank <= close)
+        return quoted;
+    for (qsizetype i = close + 1; i < lastBlank; ++i) {
+        if (line.at(i) != u' ')
+            return quoted;
+    }
+    quoted.wellFormed = true;
+    quoted.length = close - 1;
+    return quoted;
+}
+
 // "MD5 (name) = digest", as tools write a digest tagged with its algorithm.
 bool isTaggedEntryLine(QStringView line)
 {
@@ -84,15 +112,18 @@ bool isDigestWithUnknownSeparator(eChecksumType m, QStringView line)
 
 // Lines other common tools write for an entry, in a layout this reader does
 // not take: tagged lines, escaped lines (a leading "\" before the digest of
-// a name holding a backslash or a line break) and a digest with a separator
-// of its own. They are neither comments nor entries, so they are reported
-// and never stripped away.
+// a name holding a backslash or a line break), a digest with a separator
+// of its own, and SFV names in quotes that hold a quote or are not closed.
+// They are neither comments nor entries, so they are reported and never
+// stripped away.
 bool isForeignEntryLine(eChecksumType m, QStringView line)
 {
     if (isTaggedEntryLine(line))
         return true;
-    if (m == ecsSFV)
-        return false;
+    if (m == ecsSFV) {
+        const QuotedSfvName quoted = quotedSfvName(line);
+        return quoted.quoted && !quoted.wellFormed;
+    }
     if (line.startsWith(u'\\')) {
         const QStringView rest = line.sliced(1);
         const qsizetype length = digestTextLength(m);
@@ -189,7 +220,9 @@ bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, Rea
     const QChar first = textf.at(0);
     bool result;
     if (m == ecsSFV) {
-        bIsCommentLine = first == type.CommentChar || IsInvalidFileNameChar(textf) || textf == kSfvSeparatorLine;
+        // A double quote starts a quoted name, not a comment.
+        bIsCommentLine = first == type.CommentChar || (IsInvalidFileNameChar(textf) && first != u'"')
+                         || textf == kSfvSeparatorLine;
         result = !bIsCommentLine && isCompleteSfvLine(textf);
     } else {
         bIsCommentLine = first == type.CommentChar || NotHexDigit(QString(first.toLower()));
@@ -238,6 +271,11 @@ LineViews splitViews(eChecksumType m, QStringView line)
 {
     LineViews views;
     if (m == ecsSFV) {
+        if (const QuotedSfvName quoted = quotedSfvName(line); quoted.wellFormed) {
+            views.name = line.sliced(1, quoted.length);
+            views.crc = trimBlanks(line.sliced(line.size() - 8));
+            return views;
+        }
         const QString& separator = aCHTypes[m].sSeparation;
         const qsizetype p = separator.isEmpty() ? 0 : line.lastIndexOf(separator) + 1;
         views.name = line.first(std::max<qsizetype>(p - 1, 0));

@@ -43,9 +43,11 @@ qsizetype LastPos(const QString& substr, const QString& text);
 // not usable and leaves bIsCommentLine as it was. When the type has a
 // comment expression (sAddRegExprComment) and it has not failed for this
 // checksum file, a line in which it matches anywhere is a comment, and every
-// other line that is not a comment is usable. A line in a layout that other
-// tools write ("MD5 (name) = digest", a leading "\" before the digest, a
-// whole digest followed by a separator the grammar does not know) is neither
+// other line that is not a comment is usable. An SFV line may hold its name
+// in double quotes. A line in a layout that other tools write ("MD5 (name) =
+// digest", a leading "\" before the digest, a whole digest followed by a
+// separator the grammar does not know, an SFV name whose quotes hold a
+// quote or are not closed) is neither
 // usable nor a comment, unless the expression matches it. The rows about the expression
 // go to sink when one is given.
 bool fTextPosOK(eChecksumType m, const QString& textf, bool& bIsCommentLine, ReaderSink* sink = nullptr);
@@ -58,7 +60,8 @@ struct ChecksumLineParts {
 };
 
 // Splits a usable line of type m. SFV: the name before the last blank, the
-// CRC after it. Hash lists: the digest before the first blank, which starts
+// CRC after it; a name in double quotes ("name" CRC) is the text between
+// them. Hash lists: the digest before the first blank, which starts
 // the separator " *", or two blanks, or, for MD5 only, one blank; the name
 // follows the separator. A hash-list line without separator gives an empty
 // checksum and the line from its second character as the name. A single

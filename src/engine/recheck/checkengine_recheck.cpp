@@ -329,7 +329,7 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
     CurrentChecksumFile = RunResults.Content[static_cast<std::size_t>(index)].sSFVFilename;
     SetbyType(RunResults.Content[static_cast<std::size_t>(index)].eType);
     memo(QString(), QString(), eliBlank);
-    KBChecksumFile = 0;
+    resetCalculatedChecksumFile();
     {
         tFREntry& e = RunResults.Content[static_cast<std::size_t>(index)];
         resetEntryCounters(e);
@@ -375,13 +375,13 @@ void CheckEngine::mySingleFileCheck(const QString& MyFolder, const QString& sFil
                             path, image, digest, expected);
             else
                 memoReplace(QStringLiteral("- ERROR - ") + position + listed.sFilename + u' ' + description
-                                + enginetexts::text("sWrongMissingFileAccessError"),
+                                + notComparedText(),
                             path, image, QString(), expected);
             bAbortFolder = m_options.cmbFileFailsProgress == 1;
             bAbortProgress = m_options.cmbFileFailsProgress == 2;
         }
         if (ok && !bSkipFile)
-            KBChecksumFile += size / 1024;
+            addToCalculatedChecksumFile(size);
         const qint64 elapsed = std::max<qint64>(tick() - FileStartTick, 0);
         memoAppend(ok ? timingText(size, true, false, elapsed) : timingText(size, false, false, 0), image, path);
     } else {

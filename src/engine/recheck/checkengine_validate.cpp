@@ -80,7 +80,10 @@ void CheckEngine::validateAgainstFile(int row, const QString& checksumFile)
         return;
     const SummaryRowFacts facts = m_rows.summaryRow(row);
     m_explicitChecksumFile = checksumFile;
-    m_explicitTarget = facts.sFolder + facts.sFileName;
+    // A folder row (as the validation against pasted lines leaves) stands
+    // for the checksum files of its folder: the chosen file takes the place
+    // of the first one the recheck takes up.
+    m_explicitTarget = facts.sFileName.isEmpty() ? withSlash(facts.sFolder) : facts.sFolder + facts.sFileName;
     recheckSelectedRows({row}, false);
     // Never used when the row's own file has gone: it must not stand in for
     // the next checksum file of another check.

@@ -25,12 +25,11 @@ bool IsClipboardChecksumLine(eChecksumType type, QString& line, bool& isComment)
     isComment = (!commentChar.isNull() && line.at(0) == commentChar) || IsInvalidFileNameChar(line);
     if (isComment)
         return false;
+    // The last field is not tested further: a line whose value is no CRC
+    // is kept, so that its file is reported bad rather than never checked.
     const qsizetype firstBlank = line.indexOf(u' ');
     const qsizetype lastBlank = line.lastIndexOf(u' ');
-    if (firstBlank < 1 || line.size() - lastBlank - 1 != pastedCrcLength)
-        return false;
-    // A value that is no CRC would report a good file bad.
-    return isHexText(QStringView(line).sliced(lastBlank + 1));
+    return firstBlank >= 1 && line.size() - lastBlank - 1 == pastedCrcLength;
 }
 
 bool pastedNameStaysInFolder(const QString& name)

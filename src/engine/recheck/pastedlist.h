@@ -21,7 +21,7 @@ inline constexpr qsizetype minPastedTextSize = 11;
 // Cleans line in place (trailing blanks, TABs and other control characters
 // removed) and tells whether it is a name/CRC line of type (always SFV): a
 // name without a leading blank, one or more blanks, and a last field of
-// exactly 8 hexadecimal digits. isComment is set for a line starting with
+// exactly 8 characters, hexadecimal or not. isComment is set for a line starting with
 // the type's comment character or a character no file name holds.
 bool IsClipboardChecksumLine(eChecksumType type, QString& line, bool& isComment);
 

@@ -172,6 +172,8 @@ constexpr DefaultText kDefaultTexts[] = {
     {"sNoFilesFoundSeemsTheresNothingToDo", "No Files Found, Seems There's Nothing To Do!"},
     {"sCheckingFile", "Checking File %1 ..."},
     {"sWrongMissingFileAccessError", " Wrong/Missing (File Access Error)"},
+    {"sWrongMissingFileChangedWhileItWasChecked", " Wrong/Missing (File Changed While It Was Checked)"},
+    {"sTheFileChangedWhileItWasRead", "The File Changed While It Was Read"},
     {"sFileCouldNotBeFoundExpectedChecksum", "File %1 Could Not Be Found! Expected Checksum: %2"},
     // Checks against a pasted list.
     {"sThePastedTextIsTooLongToCheckMoreThan", "The Pasted Text Is Too Long To Check (More Than %1 Characters)!"},

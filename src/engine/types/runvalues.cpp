@@ -19,6 +19,8 @@ int TotalMissing = 0;
 int TotalSkipped = 0;
 qint64 KBTotal = 0;
 qint64 KBChecksumFile = 0;
+qint64 BytesTotal = 0;
+qint64 BytesChecksumFile = 0;
 
 qint64 RunStartTick = 0;
 qint64 RunStartTick64 = 0;
@@ -68,8 +70,8 @@ void resetRunValues()
     TotalBad = 0;
     TotalMissing = 0;
     TotalSkipped = 0;
-    KBTotal = 0;
-    KBChecksumFile = 0;
+    resetCalculatedTotal();
+    resetCalculatedChecksumFile();
 
     RunStartTick = 0;
     RunStartTick64 = 0;
@@ -99,4 +101,34 @@ void resetRunValues()
     bRecheckAllRows = false;
     bSummaryRecheck = false;
     sPendingAddItem.clear();
+}
+
+void addCalculatedBytes(qint64 size)
+{
+    addToCalculatedTotal(size);
+    addToCalculatedChecksumFile(size);
+}
+
+void addToCalculatedTotal(qint64 size)
+{
+    BytesTotal += size;
+    KBTotal = BytesTotal / 1024;
+}
+
+void addToCalculatedChecksumFile(qint64 size)
+{
+    BytesChecksumFile += size;
+    KBChecksumFile = BytesChecksumFile / 1024;
+}
+
+void resetCalculatedTotal()
+{
+    BytesTotal = 0;
+    KBTotal = 0;
+}
+
+void resetCalculatedChecksumFile()
+{
+    BytesChecksumFile = 0;
+    KBChecksumFile = 0;
 }

@@ -32,8 +32,21 @@ extern int TotalGood;
 extern int TotalBad;
 extern int TotalMissing;
 extern int TotalSkipped;
-extern qint64 KBTotal;         // kilobytes hashed successfully in the run, each file's size div 1024
+extern qint64 KBTotal;         // kilobytes hashed successfully in the run: BytesTotal div 1024
 extern qint64 KBChecksumFile;  // the same for the checksum file in work
+// The bytes behind those two. The sizes are summed before they are divided:
+// divided file by file, a million files of a few hundred bytes would add up
+// to 0 kilobytes.
+extern qint64 BytesTotal;
+extern qint64 BytesChecksumFile;
+
+// Counts size bytes in the run's sum and the checksum file's, or in one.
+void addCalculatedBytes(qint64 size);
+void addToCalculatedTotal(qint64 size);
+void addToCalculatedChecksumFile(qint64 size);
+// Starts the run's sums, or the checksum file's, at 0.
+void resetCalculatedTotal();
+void resetCalculatedChecksumFile();
 
 extern qint64 RunStartTick;           // start of the request
 extern qint64 RunStartTick64;         // start of the run

@@ -563,7 +563,7 @@ void TZandelMainFrm::setupLogMenu()
         RunResults.iaFileLen = 0;
         BackupRunResults = tFR{};
         ChecksumFileCount = 0;
-        KBTotal = 0;
+        resetCalculatedTotal();
         EnableDisableProgressLogButtons();
         m_engine->UpdateStatusbar();
     });
@@ -956,9 +956,12 @@ void TZandelMainFrm::EnableDisableBadFilesButtons()
     const QList<int> selection = selectedRows(ListViewBMF);
     const bool listed = rows > 0;
     const bool selected = listed && !selection.isEmpty();
+    // Only files whose digest was compared and found wrong are offered: one
+    // that could not be read, or changed while it was, is left as it is.
     bool allBad = selected;
     for (const int row : selection) {
-        if (m_badMissingModel->row(row).StateIndex != eliFileBad) {
+        const BadMissingRow& entry = m_badMissingModel->row(row);
+        if (entry.StateIndex != eliFileBad || !m_engine->badVerdictCompared(entry.Caption)) {
             allBad = false;
             break;
         }

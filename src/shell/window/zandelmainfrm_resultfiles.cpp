@@ -388,8 +388,10 @@ bool TZandelMainFrm::MoveDirs(int iType, bool bMoveAll, const QString& sFolder, 
     });
 
     int leftOut = 0;
-    const QStringList folders = collectMoveFolders(iType, bMoveAll, *m_summaryModel, selectionOf(ListViewSFV),
-                                                   RunResults, checkOptionsFromControls().rgMoveBadFolders, &leftOut);
+    const QStringList folders =
+        collectMoveFolders(iType, bMoveAll, *m_summaryModel, selectionOf(ListViewSFV), RunResults,
+                           checkOptionsFromControls().rgMoveBadFolders, &leftOut,
+                           [this](const QString& path) { return m_engine->badVerdictCompared(path); });
     if (MyMessageDlg::ask(moveDirsQuestion(iType == 1 && bMoveAll, bCopyMode, folders, leftOut), mtConfirmation,
                           mbOK | mbCancel, this)
         != mrOk)

@@ -94,16 +94,19 @@ TEST_P(ChangedDuringCheckTest, ActsOnlyOnTheFileThatWasHashed)
         ASSERT_TRUE(changed);
 
         EXPECT_EQ(h.entry(0).iBadFiles, 1) << "mode " << mode;
-        const QString refusal = mode == 3
-                                    ? QStringLiteral("Left Folder As It Is, Since No Valid Checksum Established Its Failures: ")
-                                    : QStringLiteral("Left Corrupt File As It Is, Since It Changed During The Check: ")
-                                          + tree.path(QStringLiteral("rel/big.bin"));
+        // A change the routine sees by the end of the file leaves its digest
+        // uncompared.
+        const QString refusal =
+            mode == 3 ? QStringLiteral("Left Folder As It Is, Since No Valid Checksum Established Its Failures: ")
+                      : QStringLiteral("Left Corrupt File As It Is, Since Its Checksum Could Not Be Calculated: ")
+                            + tree.path(QStringLiteral("rel/big.bin"));
         if (c.change == Change::None) {
             EXPECT_EQ(h.findRow(refusal), -1) << "mode " << mode;
             EXPECT_FALSE(tree.exists(QStringLiteral("rel/big.bin"))) << "mode " << mode;
             continue;
         }
         EXPECT_GE(h.findRow(refusal), 0) << "mode " << mode;
+        EXPECT_GE(h.findRow(QStringLiteral(" Wrong/Missing (File Changed While It Was Checked)")), 0) << "mode " << mode;
         EXPECT_TRUE(tree.exists(QStringLiteral("rel/big.bin"))) << "mode " << mode;
         EXPECT_TRUE(tree.exists(QStringLiteral("rel/ok.bin"))) << "mode " << mode;
         EXPECT_FALSE(tree.exists(QStringLiteral("rel/big.bin.bad"))) << "mode " << mode;

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 struct RunOutput {
     int exitCode = -1;
     QStringList lines;
+    QString errors;  // what went to stderr
 
     QStringList linesStartingWith(const QString& kind) const
     {
@@ -61,6 +63,7 @@ RunOutput runCheck(const QStringList& arguments, const QString& workingDirectory
         return out;
     out.exitCode = process.exitCode();
     out.lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    out.errors = QString::fromUtf8(process.readAllStandardError());
     return out;
 }
 
@@ -98,6 +101,135 @@ TEST_P(ZandelCheckOutcomeTest, ExitStatusFollowsTheOutcome)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ZandelCheckOutcomeTest, ::testing::ValuesIn(kOutcomes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every verdict means what it says: the exit status and the "Result (Total)"
+// line tell the same, and "- OK -" only when every listed file was compared
+// and found good. Files a.bin, b.bin, "My Data 1.bin", "c d.bin" and
+// sub/Deep One.BIN, each "abc" (CRC 352441C2), lie beside the checksum file.
+struct VerdictCase {
+    const char* name;
+    QByteArray list;  // x.sfv, or with a name ending ".sha256" that file
+    const char* listName;
+    int exitCode;
+    const char* totalStart;  // how the "Result (Total)" line starts
+    int totalImage;
+    const char* logged;      // a row that must be logged, or empty
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QByteArray kAbcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+const VerdictCase kVerdicts[] = {
+    {"AllGood", "a.bin 352441C2\n", "x.sfv", 0, "- OK - Result (Total): 1 GOOD", 5, ""},
+    {"QuotedNamesAreChecked",
+     "a.bin 352441C2\nb.bin 352441C2\n\"My Data 1.bin\" 352441C2\n\"sub\\Deep One.BIN\"  352441C2\n"
+     "\"c d.bin\" 352441C2\n",
+     "x.sfv", 0, "- OK - Result (Total): 5 GOOD", 5, "/5) Deep One.BIN (CRC 352441C2)"},
+    {"WrongQuotedNameIsBad", "a.bin 352441C2\n\"My Data 1.bin\" 00000000\n", "x.sfv", 2,
+     "- ERROR - Result (Total): 1 GOOD file(s), 1 BAD", 7, "My Data 1.bin (CRC 352441C2 [TargetFile] <> 00000000"},
+    {"QuoteInsideQuotedNameWarns", "a.bin 352441C2\n\"My \"Data\" 1.bin\" 00000000\n", "x.sfv", 1,
+     " Result (Total): 1 GOOD", 1, "Found An Incomplete Line"},
+    {"UnterminatedQuoteWarns", "a.bin 352441C2\n\"My Data 1.bin 00000000\n", "x.sfv", 1, " Result (Total): 1 GOOD", 1,
+     "Found An Incomplete Line"},
+    {"IncompleteLineBesideGoodOnesWarns", "a.bin 352441C2\na.bin 3524\n", "x.sfv", 1, " Result (Total): 1 GOOD", 1,
+     "Found An Incomplete Line"},
+    {"OnlyIncompleteLinesAreAnError", "SHA256 (a.bin) = " + kAbcSha256 + "\n", "x.sha256", 3,
+     "- ERROR - Result (Total): 0 GOOD", 7, "Nothing To Check!"},
+    {"EmptyChecksumFileIsAnError", "; nothing\n", "x.sfv", 2, "- ERROR - Result (Total): 0 GOOD", 7,
+     "Nothing To Check!"},
+};
+
+class ZandelCheckVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(ZandelCheckVerdictTest, TotalLineAndExitStatusAgree)
+{
+    const VerdictCase& c = GetParam();
+    TestTree tree;
+    tree.write(QStringLiteral("a.bin"), "abc");
+    tree.write(QStringLiteral("b.bin"), "abc");
+    tree.write(QStringLiteral("My Data 1.bin"), "abc");
+    tree.write(QStringLiteral("c d.bin"), "abc");
+    tree.write(QStringLiteral("sub/Deep One.BIN"), "abc");
+    tree.write(QString::fromLatin1(c.listName), c.list);
+    const RunOutput out = runCheck({tree.path()});
+    EXPECT_EQ(out.exitCode, c.exitCode);
+    const QString total = QStringLiteral("LOG\tadd\t") + QString::number(c.totalImage) + u'\t'
+                          + QString::fromUtf8(c.totalStart);
+    EXPECT_TRUE(std::any_of(out.lines.cbegin(), out.lines.cend(),
+                            [&total](const QString& line) { return line.startsWith(total); }))
+        << out.lines.join(u'\n').toStdString();
+    if (*c.logged)
+        EXPECT_TRUE(out.hasLog(QString::fromUtf8(c.logged))) << out.lines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, ZandelCheckVerdictTest, ::testing::ValuesIn(kVerdicts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A path that names nothing is named on stderr and makes the run fail; the
+// other paths are checked all the same.
+struct MissingPathCase {
+    const char* name;
+    QStringList paths;  // relative to the tree, which holds good/ with a good x.sfv
+    int exitCode;
+    QString errors;
+    bool goodChecked;
+};
+
+void PrintTo(const MissingPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const MissingPathCase kMissingPaths[] = {
+    {"OnlyPathMissing", {QStringLiteral("nope")}, 2,
+     QStringLiteral("zandel-check: nope: No such file or directory\n"), false},
+    {"TypoBesideGoodFolder", {QStringLiteral("good"), QStringLiteral("typo")}, 2,
+     QStringLiteral("zandel-check: typo: No such file or directory\n"), true},
+    {"TwoMissingAroundGoodFile", {QStringLiteral("gone/x.sfv"), QStringLiteral("good/x.sfv"), QStringLiteral("nope")}, 2,
+     QStringLiteral("zandel-check: gone/x.sfv: No such file or directory\nzandel-check: nope: No such file or directory\n"),
+     true},
+    {"AllThere", {QStringLiteral("good")}, 0, QString(), true},
+};
+
+class ZandelCheckMissingPathTest : public ::testing::TestWithParam<MissingPathCase> {};
+
+TEST_P(ZandelCheckMissingPathTest, IsNamedAndFailsTheRun)
+{
+    const MissingPathCase& c = GetParam();
+    TestTree tree;
+    tree.write(QStringLiteral("good/a.bin"), "abc");
+    tree.write(QStringLiteral("good/x.sfv"), "a.bin 352441C2\n");
+    const RunOutput out = runCheck(c.paths, tree.path());
+    EXPECT_EQ(out.exitCode, c.exitCode);
+    EXPECT_EQ(out.errors, c.errors);
+    EXPECT_EQ(out.hasLog(QStringLiteral("- OK - (1/1) a.bin")), c.goodChecked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ZandelCheckMissingPathTest, ::testing::ValuesIn(kMissingPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ZandelCheckTest, HelpDocumentsTheExitStatusesOnStdout)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZANDEL_CHECK_BINARY), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(process.readAllStandardError().isEmpty());
+    EXPECT_TRUE(help.startsWith(QStringLiteral("usage: zandel-check")));
+    for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  64 "})
+        EXPECT_TRUE(help.contains(QString::fromLatin1(status))) << status;
+    EXPECT_TRUE(help.contains(QStringLiteral("does not exist")));
+
+    process.start(QStringLiteral(ZANDEL_CHECK_BINARY), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).startsWith(QStringLiteral("zandel-check ")));
+}
 
 struct UncheckedEntryCase {
     const char* name;

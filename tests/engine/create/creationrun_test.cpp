@@ -820,7 +820,7 @@ const ChangeCase kChangeCases[] = {
      "A.txt 00000000\nb.txt/x.txt 8CDC1683\nsub/c.txt CBF43926\n"},
     {"VanishedAtItsTurn", true, [](const TestTree& tree) { QFile::remove(tree.path(QStringLiteral("set/b.txt"))); },
      {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
-      {QStringLiteral("Error Adding The Following File: b.txt!"), eliFileBad},
+      {QStringLiteral("Error Adding The Following File: b.txt! (No such file or directory)"), eliFileBad},
       addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
      "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\nsub/c.txt CBF43926\n"},
     // The size shown is the one found at the file's turn, of the content
@@ -838,7 +838,7 @@ const ChangeCase kChangeCases[] = {
          tree.write(QStringLiteral("set/b.txt/x.txt"), "x");
      },
      {addedRow("Added: (1/3) A.txt With Checksum 00000000, 0 byte(s) calculated in 0 msec(s)."),
-      {QStringLiteral("Error Adding The Following File: b.txt!"), eliFileBad},
+      {QStringLiteral("Error Adding The Following File: b.txt! (Is a directory)"), eliFileBad},
       addedRow("Added: (2/3) sub/c.txt With Checksum CBF43926, 9 byte(s) calculated in 0 msec(s).")},
      "Result: 2 File(s), 0 kbyte(s) calculated in 0 msec(s).", "A.txt 00000000\nsub/c.txt CBF43926\n"},
 };

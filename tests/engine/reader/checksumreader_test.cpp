@@ -292,6 +292,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"SfvComment", ecsSFV, QStringLiteral("; made by someone 12345678"), false, true},
         ClassifyCase{"SfvInvalidFirstCharacter", ecsSFV, QStringLiteral("<x.txt 0A1B2C3D"), false, true},
         ClassifyCase{"SfvSeparatorLine", ecsSFV, QStringLiteral("G/----"), false, true},
+        // Names in double quotes keep their blanks; quotes that do not close
+        // the name make an incomplete line, never a comment.
+        ClassifyCase{"SfvQuotedName", ecsSFV, QStringLiteral("\"data1\" B2A9E441"), true, false},
+        ClassifyCase{"SfvQuotedNameWithBlanks", ecsSFV, QStringLiteral("\"My Data 1.bin\"  B2A9E441"), true, false},
+        ClassifyCase{"SfvQuoteInsideQuotedName", ecsSFV, QStringLiteral("\"a\"b.bin\" B2A9E441"), false, false},
+        ClassifyCase{"SfvTwoQuotedNames", ecsSFV, QStringLiteral("\"a\" \"b\" B2A9E441"), false, false},
+        ClassifyCase{"SfvUnterminatedQuote", ecsSFV, QStringLiteral("\"a b.bin B2A9E441"), false, false},
+        ClassifyCase{"SfvEmptyQuotedName", ecsSFV, QStringLiteral("\"\" B2A9E441"), false, false},
+        ClassifyCase{"SfvQuotedNameWithoutCrc", ecsSFV, QStringLiteral("\"a.bin\""), false, false},
         ClassifyCase{"Md5LowerDigest", ecsMD5, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e *x"), true, false},
         ClassifyCase{"Md5UpperDigest", ecsMD5, QStringLiteral("D41D8CD98F00B204E9800998ECF8427E  x"), true, false},
         ClassifyCase{"Md5WithoutSeparatorIsStillAnEntry", ecsMD5, QStringLiteral("d41d8"), true, false},
@@ -402,6 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SplitCase{"SfvNameWithBlanks", ecsSFV, QStringLiteral("Disc 1/track one.flac 0A1B2C3D"), false,
                   QStringLiteral("Disc 1/"), QStringLiteral("track one.flac"), QStringLiteral("0A1B2C3D")},
+        SplitCase{"SfvQuotedName", ecsSFV, QStringLiteral("\"data1\" B2A9E441"), false, QString(),
+                  QStringLiteral("data1"), QStringLiteral("B2A9E441")},
+        SplitCase{"SfvQuotedNameWithBlanksCaseAndFolders", ecsSFV,
+                  QStringLiteral("\"Disc 1\\My Dir/Track One.FLAC\"  0a1b2c3d"), false, QStringLiteral("Disc 1/My Dir/"),
+                  QStringLiteral("Track One.FLAC"), QStringLiteral("0a1b2c3d")},
         SplitCase{"SfvBackslashFolders", ecsSFV, QStringLiteral("a\\b\\c.bin 12345678"), false, QStringLiteral("a/b/"),
                   QStringLiteral("c.bin"), QStringLiteral("12345678")},
         SplitCase{"StarSeparator", ecsMD5, kMd5 + QStringLiteral(" *name.txt"), false, QString(), QStringLiteral("name.txt"), kMd5},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -32,7 +33,8 @@ const FormatCase kFormatCases[] = {
      QStringLiteral("\"a 1234ABCD\n*a 1234ABCD\n<a 1234ABCD\n>a 1234ABCD\n?a 1234ABCD\n|a 1234ABCD\n"), false, {}, 6},
     {"LastFieldOfSeven", QStringLiteral("a.avi 1234ABC\nb.avi 1234ABCD"), true, {"b.avi 1234ABCD"}, 1},
     {"LastFieldOfNine", QStringLiteral("a.avi 1234ABCDE\nb.avi 1234ABCD"), true, {"b.avi 1234ABCD"}, 1},
-    {"LastFieldNotHex", QStringLiteral("a.avi 1234ABCG\nb.avi 1234abcd"), true, {"b.avi 1234abcd"}, 1},
+    {"LastFieldNotHexIsKept", QStringLiteral("a.avi 12G4ABCD\nb.avi 1234abcd"), true,
+     {"a.avi 12G4ABCD", "b.avi 1234abcd"}, 0},
     {"ThreeFields", QStringLiteral("a.avi 700000 1234ABCD"), true, {"a.avi 1234ABCD"}, 0},
     {"NameCutAtItsFirstBlank", QStringLiteral("My File.avi 1234ABCD"), true, {"My 1234ABCD"}, 0},
     {"NameLeavingTheFolder", QStringLiteral("..\\x 12345678\nsub/../../y 12345678\nok/z 12345678"), true,
@@ -118,6 +120,55 @@ TEST_F(PastedValidationTest, NameLeavingTheFolderIsRefusedAndLogged)
     EXPECT_GE(h.findRow(QStringLiteral("Refused 1 Pasted Line(s)")), 0);
     EXPECT_EQ(h.findRow(QStringLiteral("thesis.pdf")), -1);
     EXPECT_EQ(tree.read(QStringLiteral("thesis.pdf")), QByteArray("precious"));
+}
+
+// A value of eight characters that is no CRC still names a file: it is
+// reported bad, never left out, and nothing acts on it.
+TEST_F(PastedValidationTest, ValueThatIsNoCrcReportsItsFileBad)
+{
+    h.options.rgHandlingBadFiles = 2;
+    h.engine.setOptions(h.options);
+    h.engine.validateAgainstPastedList(0, QStringLiteral("good.bin 12G4ABCD\nbad.bin ") + crc32Of("damaged"));
+    EXPECT_GE(h.findRow(QStringLiteral("- ERROR - (2/2) good.bin (CRC ") + crc32Of("good")
+                        + QStringLiteral(" [TargetFile] <> 12G4ABCD [Expected])")),
+              0);
+    const auto pasted = std::find_if(RunResults.Content.cbegin(), RunResults.Content.cend(), [this](const tFREntry& e) {
+        return e.sSFVFilename == tree.path(QStringLiteral("rel/"));
+    });
+    ASSERT_NE(pasted, RunResults.Content.cend());
+    EXPECT_EQ(pasted->iBadFiles, 1);
+    EXPECT_EQ(pasted->iOKFiles, 1);
+    EXPECT_EQ(prCurrent, eprError);
+    EXPECT_EQ(tree.read(QStringLiteral("rel/good.bin")), QByteArray("good"));
+}
+
+// The folder row the validation leaves stands for the folder's checksum
+// files: a file chosen for it stands in for the first one its recheck takes
+// up, and is really read.
+TEST_F(PastedValidationTest, ChosenFileStandsInForAFolderRowsChecksumFile)
+{
+    h.engine.validateAgainstPastedList(0, pasted());
+    int folderRow = -1;
+    for (int r = 0; r < h.summary.rowCount(); ++r) {
+        if (h.writer.summaryRow(r).sFileName.isEmpty())
+            folderRow = r;
+    }
+    ASSERT_GE(folderRow, 0);
+    tree.write(QStringLiteral("elsewhere/chosen.sfv"), "good.bin 00000000\n");
+    h.log.clear();
+    h.engine.validateAgainstFile(folderRow, tree.path(QStringLiteral("elsewhere/chosen.sfv")));
+    EXPECT_GE(h.findRow(QStringLiteral("Parsing The Following SFV: ")
+                        + tree.path(QStringLiteral("elsewhere/chosen.sfv"))),
+              0);
+    EXPECT_GE(h.findRow(QStringLiteral("- ERROR - (1/1) good.bin (CRC ")), 0);
+    EXPECT_EQ(h.findRow(QStringLiteral("- OK - ")), -1);
+    const auto own = std::find_if(RunResults.Content.cbegin(), RunResults.Content.cend(), [this](const tFREntry& e) {
+        return e.sSFVFilename == tree.path(QStringLiteral("rel/own.sfv"));
+    });
+    ASSERT_NE(own, RunResults.Content.cend());
+    EXPECT_EQ(own->iBadFiles, 1);
+    EXPECT_EQ(own->iOKFiles, 0);
+    EXPECT_TRUE(ExplicitChecksumFile.isEmpty());
 }
 
 TEST_F(PastedValidationTest, NothingToCheckNamesTheRemovedLines)

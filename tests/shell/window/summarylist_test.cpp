@@ -394,7 +394,6 @@ TEST_P(EnablingTest, EveryItemFollowsTheRules)
         {"pumSFVCopyToClipboard", selected},
     };
     const bool bmfSelected = !c.selected.isEmpty() && c.selected.first() < 2;
-    const bool onlyFailed = bmfSelected && !c.selected.contains(1);
     const bool oneFile = bmfSelected && c.selected.size() == 1 && c.selected.first() == 0;
     const std::map<std::string, bool> badMissing = {
         {"pumBMFOpenFolder1", bmfSelected},
@@ -403,10 +402,12 @@ TEST_P(EnablingTest, EveryItemFollowsTheRules)
         {"pumBMFFileProperties", oneFile},
         {"pumBMFTryToFindAndRenameMissingFiles", bmfSelected},
         {"pumBMFRemoveSelectedFilesFromList", bmfSelected},
-        {"pumBMFDeleteFile", idle && onlyFailed},
+        // The rows here name files no check of this session compared: the
+        // commands on bad files are never offered for them.
+        {"pumBMFDeleteFile", false},
         {"pumBMFDeleteFolder", idle},
         {"pumBMFDeleteAllFiles", idle},
-        {"pumBMFMoveBadMissingFiles", idle && onlyFailed},
+        {"pumBMFMoveBadMissingFiles", false},
         {"pumBMFMoveAllBadFolders", idle},
         {"pumBMFLoadList", idle},
         {"pumBMFSaveList", true},
