@@ -107,9 +107,7 @@ TEST(ExportTest, ProposesANewNameAndWritesLfLines)
     ASSERT_TRUE(writeExportFile(target, {QStringLiteral("aa  a.bin"), QStringLiteral("bb  b.bin")}, false, &error));
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("aa  a.bin
-bb  b.bin
-"));
+    EXPECT_EQ(written.readAll(), QByteArray("aa  a.bin\nbb  b.bin\n"));
     EXPECT_FALSE(writeExportFile(dir.path(), {QStringLiteral("x")}, false, &error));
     EXPECT_FALSE(error.isEmpty());
 
