@@ -809,8 +809,7 @@ folder-move)
 loaded-bad-list)
     # A bad-and-missing list loaded from a file is outside input: its rows,
     # even one naming a file that really is bad, never make "Delete
-    # Selected Bad File(s)" (Ctrl+Alt+D) put anything into the Trash. Each
-    # row is refused before any question.
+    # Selected Bad File(s)" (Ctrl+Alt+D) put anything into the Trash.
     need xdotool
     one="$work/tree/one"
     mkdir -p "$one" "$work/outside"
@@ -832,12 +831,12 @@ loaded-bad-list)
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
     xdotool key --clearmodifiers Home shift+End
-    press_for Error ctrl+alt+d
-    for path in "$work/outside/x.bin" "$one/b.bin"; do
-        wait_until 15 has_window Error || fail "no refusal for $path"
-        answer Error Return
-    done
-    has_window Confirm && fail "a loaded row was offered for deletion"
+    # No check compared these files, so the command is not even offered:
+    # the key opens neither a question nor a refusal.
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+alt+d
+    wait_until 3 has_window Confirm && fail "a loaded row was offered for deletion"
+    has_window Error && fail "the command ran on rows no check compared"
     [ ! -e "$XDG_DATA_HOME/Trash/files" ] || [ -z "$(ls -A "$XDG_DATA_HOME/Trash/files")" ] ||
         fail "the Trash got: $(ls -A "$XDG_DATA_HOME/Trash/files")"
     [ "$(tree_sums "$work/tree"; tree_sums "$work/outside")" = "$before" ] || fail "a file changed"

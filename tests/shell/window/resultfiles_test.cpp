@@ -4,6 +4,7 @@
 
 #include "checkengine.h"
 #include "dialogdriver.h"
+#include "enginetexts.h"
 #include "inifile.h"
 #include "progresslogmodel.h"
 #include "rowwriters.h"
@@ -186,7 +187,7 @@ TEST_F(ResultFilesTest, OverwriteQuestionNamesTheListAndItsSideFile)
     EXPECT_TRUE(question.contains(path(QStringLiteral("saved.zdl")) + QStringLiteral("\n")
                                   + path(QStringLiteral("saved.zdl.recheck"))))
         << question.toStdString();
-    EXPECT_EQ(read(QStringLiteral("saved.zdl.recheck")), (path(QStringLiteral("rel/bad.txt")) + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(read(QStringLiteral("saved.zdl.recheck")), (path(QStringLiteral("rel/bad.txt")) + QStringLiteral("\n")).toUtf8());
 }
 
 // Confirming the proposed name of the content export never replaces the
@@ -299,8 +300,8 @@ TEST_F(ResultFilesTest, SavedListGetsItsExtensionAndTheNextDialogStartsThere)
 }
 
 // "Select Good Folder(s), ..." selects as "All Good Folders" does, from the
-// rows' cells, so a loaded list without run results is served; its
-// question names the folders.
+// rows' cells, so a loaded list without run results is served, while the
+// copy itself stays with folders that a check established.
 TEST_F(ResultFilesTest, SelectGoodFoldersTakesTheRowsCells)
 {
     open();
@@ -325,8 +326,12 @@ TEST_F(ResultFilesTest, SelectGoodFoldersTakesTheRowsCells)
     });
     m_window->findChild<QAction*>(QStringLiteral("SelectGoodFoldersCopyAndDeleteFromList1_Subentry_Select"))
         ->trigger();
-    EXPECT_TRUE(question.contains(QStringLiteral("\ngood"))) << question.toStdString();
-    EXPECT_FALSE(question.contains(QStringLiteral("\nbad"))) << question.toStdString();
+    // No check since the program started established the loaded row, so the
+    // question names no folder but says that the row was left out.
+    EXPECT_TRUE(question.contains(enginetexts::text("sRowsLeftOutNoCheckEstablishedThem").arg(1)))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(path(QStringLiteral("good")))) << question.toStdString();
+    EXPECT_FALSE(question.contains(path(QStringLiteral("bad")))) << question.toStdString();
     const QModelIndexList selected = view->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().data().toString(), path(QStringLiteral("good/")));
