@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a checksum file as a check does: reading, decoding, sorting,
 // judging and splitting its lines into entries, for lists of many small
 // files. Lines are as tools write them: MD5 and SHA-256 lines sorted by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* crc32_peer LIBRARY FILE: the CRC-32 of FILE through ISA-L ("isal": the
  * variant it picks for this CPU; "isal-avx": its AVX variant, the one it picks
  * on a CPU without AVX-512) or zlib ("zlib"), read in 1 MiB pieces, printed as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of every digest path in memory, and of the whole-file routines
 // on a file in the page cache, with and without a stand-in for the window's
 // rate-limited message pump.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times tools/zhash against other tools on one cached file, in one run, and
 # prints MB/s and the ratio zhash / fastest peer for each algorithm, once for
 # each CPU class: this CPU; (where it has AVX-512) a CPU without AVX-512,

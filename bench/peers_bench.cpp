@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of our digests next to other libraries' in the same process, on
 // the same buffers: OpenSSL's EVP, librhash, zlib and ISA-L. Run with
 // repetitions and random interleaving so that load from other programs falls

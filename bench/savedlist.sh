@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory of loading a saved summary list of a million lines (about
 # 62 MB): writes the list once into a scratch folder and loads it under
 # /usr/bin/time -v. Run by hand on a build without sanitizers:

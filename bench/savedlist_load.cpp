@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a saved summary list into the summary model, for a measurement of
 // the peak memory of a load with /usr/bin/time -v (bench/savedlist.sh).
 // With --make COUNT it first writes a list of COUNT lines of about 62 bytes,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The benchmark trees, shared by the benchmark scripts (sourced, not run).
 # Needs openssl, Python, rhash and coreutils; hashdeep_lists needs hashdeep.
 

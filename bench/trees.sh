@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times tools/zandel-check against rhash, hashdeep (with its default threads)
 # and the coreutils tools on three folder trees, warm cache, in one run:
 # checking (SFV, MD5, SHA-256 lists written by those tools; hashdeep audits

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the window against tools/zandel-check on the small tree of trees.sh
 # (20,000 files of 1 to 64 KiB), warm cache, in one run on a virtual X server:
 # a check of one SFV and one MD5 list at the tree's top, and a creation of an

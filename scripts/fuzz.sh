@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and runs each over its committed corpus
 # (tests/fuzz/corpus/<target>) and then for SECONDS more (default 600).
 # A crash input is written into that corpus folder, so that it is kept and

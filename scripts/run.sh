@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Zandel and starts it on FOLDER (or with
 # no folder at all). Without a display (neither DISPLAY nor WAYLAND_DISPLAY
 # is set) the program runs on a virtual X server (Xvfb) and says so: the

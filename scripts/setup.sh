@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and testing Zandel needs, quietly,
 # skipping what is already there. Extra package names may be given as
 # arguments (the benchmark script adds the tools it compares against).

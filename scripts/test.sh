@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds every test with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs each fuzz target over its corpus and for a
 # short fixed time, then runs every test. Any sanitizer report fails.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs COMMAND on a private virtual X server (1280x1024) and exits with its
 # status. The display number is drawn at random from a wide range, skipping
 # any that a server holds, so that servers started side by side (by several

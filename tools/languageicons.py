@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the language icons that the window embeds: the language code in
 white on a coloured square, 32x32 PNG, drawn with a 5x7 pixel font.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner: checks folders, checksum files and files as one
 // request, as a drop of several items on the window would, or creates one
 // checksum file for them, as the command line's creation switch does, and

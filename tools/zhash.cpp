@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zhash TYPE FILE...: the digest of each file through the program's own
 // whole-file routines, one line "<DIGEST> <FILE>" per file. For benchmarks
 // and comparisons with other tools. "zhash --variants" prints which

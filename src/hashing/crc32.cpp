@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-32 of ISO 3309 / ITU-T V.42, reflected polynomial 0xEDB88320; table slicing after
 // M. Kounavis and F. Berry, "A Systematic Approach to Building High Performance
 // Software-Based CRC Generators", ISCC 2005.

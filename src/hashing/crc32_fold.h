@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The fold constants and the 128-bit steps that every carry-less CRC-32 path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-32 by carry-less multiplication on 128-bit registers: V. Gopal et al.,
 // "Fast CRC Computation for Generic Polynomials Using PCLMULQDQ Instruction",
 // Intel, 2009. Needs SSSE3 and SSE4.1 besides PCLMULQDQ for the last,

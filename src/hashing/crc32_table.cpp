@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-32 of ISO 3309 / ITU-T V.42, reflected polynomial 0xEDB88320: the byte table.
 #include "crc32.h"
 

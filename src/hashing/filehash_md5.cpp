@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD5 of a whole file: R. Rivest, RFC 1321, "The MD5 Message-Digest Algorithm", 1992.
 #include "filehash.h"
 

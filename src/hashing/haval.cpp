@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HAVAL: Y. Zheng, J. Pieprzyk, J. Seberry, "HAVAL - A One-Way Hashing Algorithm with Variable Length of Output", 1992.
 #include "haval.h"
 

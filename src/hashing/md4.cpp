@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD4: R. Rivest, RFC 1320, "The MD4 Message-Digest Algorithm", 1992.
 #include "md4.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD5: R. Rivest, RFC 1321, "The MD5 Message-Digest Algorithm", 1992.
 #include "variants.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-1: NIST FIPS 180-4, "Secure Hash Standard (SHS)", 2015, section 6.1.
 #include "sha1.h"
 

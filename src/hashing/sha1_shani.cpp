@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-1 with the x86 SHA extensions: Intel, "Intel SHA Extensions", 2013.
 #include "variants.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiger: R. Anderson and E. Biham, "Tiger: A Fast New Hash Function", FSE 1996.
 #include "tiger.h"
 

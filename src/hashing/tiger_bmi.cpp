@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiger with BMI1 byte extraction: R. Anderson and E. Biham, "Tiger: A Fast New Hash Function", FSE 1996.
 #include "tiger_sboxes.h"
 #include "variants.h"

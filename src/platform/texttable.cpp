@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "texttable.h"
 
 TextTable::TextTable(std::span<const DefaultText> defaults)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes CTEST_FILE with one add_test per suite that TEST_EXECUTABLE lists
 # (--gtest_list_tests), each running that suite alone. Called after each
 # build of a test program; see TestSuites.cmake.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One CTest entry per GoogleTest suite of a test program, instead of one per
 # test: a sanitizer build of a test program takes most of a second to start,
 # and thousands of starts cost more than the tests themselves. The entries

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end tests of the real program: it runs on a virtual X server with a
 # private session bus, in a temporary home, with its settings file beside a
 # copy of the program (a settings file standing there makes a portable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on bad files, missing files and result folders act only on
 // what a check of this session established, inside the checksum file's
 // tree, and never replace a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder copy and move of the result lists: which folders are taken,
 // the question, the multi-disc rule and ESC between folders.
 #include "engineharness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved result lists: the round trip of every kind of caption, the refusal
 // of hostile list files, the side file's confinement to each row's tree,
 // and saves that fail without harming the older file.

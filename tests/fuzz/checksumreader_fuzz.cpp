@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the checksum-file reader arbitrary files: the first byte chooses the
 // type and the options, the rest is the file. Every type is read with
 // stripping on and off, so the rewrite runs on whatever the reader kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the language-file reader arbitrary files: each entry is taken or
 // refused, and every text it takes keeps the placeholders of its English
 // text and holds no control characters but TAB and line breaks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the saved-list reader arbitrary files: the first byte chooses
 // whether the input is a summary list, a bad-and-missing list, or a summary
 // list whose side file is the input's second half; the rest is the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the settings readers arbitrary files: the window's INI class, which
 // must give back an unchanged file byte for byte, and the tools' reader with
 // the options and type settings built from it.

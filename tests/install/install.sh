@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks it as a desktop
 # would: the desktop entry validates and is in the desktop entries' cache
 # for its types and for folders, the MIME package makes checksum files a

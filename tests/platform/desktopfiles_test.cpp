@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files an installed or a not installed program puts on the desktop:
 // the per-user desktop entry and icon, and the application the desktop
 // opens plain text with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XDG base folders: a variable that is unset, empty or relative is
 // ignored, for every folder, and the places built on them follow.
 #include "desktopintegration.h"

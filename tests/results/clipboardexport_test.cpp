@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the result lists put on the clipboard and the export of a
 // checksum file's stored lines.
 #include "clipboardexport.h"

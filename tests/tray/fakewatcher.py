@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A fake StatusNotifierWatcher and host on the session bus.
 
 It declares its properties in its introspection data (Qt reads

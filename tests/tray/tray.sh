@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray icon of the real program against a fake tray host: a
 # StatusNotifierWatcher on a private session bus, on a virtual X server.
 # The icon registers, its tooltip arrives, a left click hides and shows the

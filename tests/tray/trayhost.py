@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Talks to a registered StatusNotifierItem as a tray host would.
 
     trayhost.py SERVICE tooltip        prints the tooltip's title and text

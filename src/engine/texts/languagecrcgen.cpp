@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the C++ table of the expected CRC-32 values of the shipped
 // language files: languagecrcgen OUTPUT FILE...; a missing file gets 0,
 // which no file of that name can be accepted with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bad-file actions (rename, trash, the folder action) act only on a
 // file that is still the one hashed and that nothing else in the run found
 // good or reads as a checksum file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engineharness.h"
 #include "scopedtrashhome.h"
 #include "testtree.h"

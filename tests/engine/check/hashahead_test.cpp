@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hashing ahead on worker threads: a check or a creation with workers
 // writes exactly the rows, summary and bad-and-missing list that one file at
 // a time writes, whatever the files do meanwhile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file a listed name stands for: the exact name, else a unique match
 // ignoring letter case that no other entry has a claim on; and the same
 // case folding decides whether the auto-delete list may touch a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every verdict means what it says: a folder the walk could not read, a file
 // that changed while it was hashed or could not be read, never end a run
 // all good, and nothing acts on a file whose digest was not compared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end tests of the headless runner: the program as checks from
 // outside the project use it.
 #include "engineharness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creation runs through the engine with the scripted host: the log rows,
 // the written files, the walk and the rules of what goes in.
 #include "creationtests.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-create command over several summary rows: naming, the overwrite
 // answers that hold for the whole request, and the closing of a request
 // whose rows are partly gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end tests of creations through the headless runner: the files it
 // writes pass the usual Linux tools, and the questions take the --answer
 // list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looks at listed files through their folders held open find exactly what a
 // look by the whole path finds, in whatever order the folders come, and a
 // check through them reports what it always did.

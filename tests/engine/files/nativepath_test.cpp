@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A path holding U+0000 reaches no file: every POSIX call would stop at the
 // NUL and act on the path before it, another file or folder.
 #include "nativepath.h"

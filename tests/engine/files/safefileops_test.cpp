@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file and folder steps of the commands that move, copy and delete
 // results: they never replace, never follow a link out of the tree, and a
 // failure leaves the source whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every log line of a check and a creation comes from the text table, so a
 // language reaches all of them.
 #include "creationtests.h"

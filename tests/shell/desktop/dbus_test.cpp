@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of what the program says and asks on D-Bus. They need a session
 // bus of their own: ctest runs them under dbus-run-session; run by hand
 // without a bus they are skipped. The login manager is played by a small fake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings location label shows the settings file in the file manager,
 // played here by a fake org.freedesktop.FileManager1 on a private session
 // bus (ctest runs these under dbus-run-session).

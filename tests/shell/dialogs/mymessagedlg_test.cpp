@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "currentmessagedialog.h"
 #include "dialogdriver.h"
 #include "mymessagedlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's commands on result files: saved lists through the file
 // dialogs, the content export, the status-bar copy and the target history.
 #include "zandelmainfrm.h"
