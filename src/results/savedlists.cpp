@@ -503,7 +503,9 @@ LoadedList<SummaryRow> readSummaryList(const QString& Filename)
     QStringList side;
     const QString sideFile = recheckFileOf(Filename);
     if (pathKind(sideFile) != PathKind::Missing && !readSideLines(sideFile, side, loaded.errorText)) {
+        // Nothing of the list is loaded, so no row of it was refused either.
         loaded.rows.clear();
+        loaded.refusedRows = 0;
         return loaded;
     }
     loaded.ok = true;

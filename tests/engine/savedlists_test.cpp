@@ -294,6 +294,23 @@ TEST(RecheckSideFileTest, ASideLineWithNulRejectsTheLoad)
     EXPECT_EQ(results.iaFileLen, 0);
 }
 
+// A side file that cannot be read rejects the whole load: no row is
+// loaded, so none was refused either.
+TEST(RecheckSideFileTest, ARejectedLoadRefusesNoRow)
+{
+    TestTree tree;
+    tree.write(QStringLiteral("l.zdl"), QByteArray("elsewhere/|4|x.sfv|1|1|0|1\r\n"));
+    tree.write(QStringLiteral("l.zdl.recheck"), raw("\0/x\r\n"));
+    FormatSettings formats(QLocale::c());
+    SummaryModel summary(formats);
+    tFR results;
+    QString error;
+    int refused = -1;
+    EXPECT_EQ(LoadListviewItems(tree.path(QStringLiteral("l.zdl")), summary, results, &error, &refused), 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(refused, 0);
+}
+
 struct PairingCase {
     const char* name;
     QString caption;  // relative to the tree unless it is absolute
